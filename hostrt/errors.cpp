@@ -1,0 +1,25 @@
+// The host's error record: every _kMavSetError call is kept, oldest first.
+#include <new>
+
+#include "host_state.h"
+
+int32_t _kMavSetError(uint32_t code, int32_t /*reserved1*/, const char* text, int32_t /*reserved2*/,
+                      const char* sourceFile, int32_t line) {
+  // Reporting an error must not raise one of its own; a record that cannot
+  // be kept is dropped.
+  try {
+    wmlhost::detail::State().errors.push_back(
+        {code, text == nullptr ? "" : text, sourceFile == nullptr ? "" : sourceFile, line});
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  return 0;
+}
+
+namespace wmlhost {
+
+std::vector<ErrorRecord> ErrorRecords() { return detail::State().errors; }
+
+void ClearErrorRecords() { detail::State().errors.clear(); }
+
+}  // namespace wmlhost

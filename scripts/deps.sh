@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs, with apt-get, the Debian packages of the given list that this
+# machine lacks. Needs root for the install itself; without root it only
+# names what is missing.
+# Usage: source scripts/deps.sh; ensure_packages build|test|e2e
+set -euo pipefail
+
+packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
+                libgtest-dev libgmock-dev nlohmann-json3-dev)
+packages_test=(libxml2-utils clang-format gcc-multilib g++-multilib)
+
+missing_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      echo "$package"
+  done
+}
+
+ensure_packages() {
+  local list=() group
+  for group in "$@"; do
+    local name="packages_${group}[@]"
+    list+=("${!name}")
+  done
+  local missing
+  missing=$(missing_packages "${list[@]}")
+  [ -z "$missing" ] && return 0
+  # shellcheck disable=SC2086
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing: $missing"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+  else
+    echo "missing packages (run as root to install them): $missing" >&2
+  fi
+}

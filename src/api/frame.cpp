@@ -1,0 +1,42 @@
+#include "api/frame.h"
+
+#include <libxml/parser.h>
+
+std::unique_ptr<WordProcessingMLDocument> theDocument;
+ContainerStack containerStack;
+std::string currentHyperlinkId;
+int32_t nextShapeNumber = 0;
+int32_t nextZIndex = -1000;
+
+namespace {
+
+__attribute__((constructor)) void LoadLibrary() { xmlInitParser(); }
+__attribute__((destructor)) void UnloadLibrary() { xmlCleanupParser(); }
+
+}  // namespace
+
+WordProcessingMLDocument& CurrentDocument() {
+  if (!theDocument) throw NoDocument();
+  return *theDocument;
+}
+
+void DiscardDocument() { theDocument.reset(); }
+
+bool CreateOOXMLDocument(const char16_t* path) {
+  return InExportFrame([&] {
+    DiscardDocument();
+    // A hyperlink of an earlier document names a relationship that this one
+    // does not have.
+    currentHyperlinkId.clear();
+    theDocument = std::make_unique<WordProcessingMLDocument>();
+    return theDocument->OpenPackage(path);
+  });
+}
+
+bool GenerateOOXMLDocument() {
+  return InExportFrame([&] {
+    bool written = CurrentDocument().GeneratePackage();
+    DiscardDocument();
+    return written;
+  });
+}

@@ -1,0 +1,91 @@
+// The builder's state between export calls and the frame that every export
+// runs in.
+#ifndef WMLWRITER_API_FRAME_H_
+#define WMLWRITER_API_FRAME_H_
+
+#include <wmlwriter/wmlwriter.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "elements/element.h"
+#include "parts/WordProcessingMLDocument.h"
+
+// The open containers, outermost first; the last entry is the top. Entries
+// point into the document and own nothing; a null entry stands for a
+// container that was opened while there was no place for it, so that its
+// exit still finds something to pop.
+class ContainerStack {
+ public:
+  void clear() { entries_.clear(); }
+  void push(Element* entry) { entries_.push_back(entry); }
+  void pop() {
+    if (!entries_.empty()) entries_.pop_back();
+  }
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  // The top entry; null for an empty stack and for a null entry.
+  Element* top() const { return entries_.empty() ? nullptr : entries_.back(); }
+  bool topIsNull() const { return !entries_.empty() && entries_.back() == nullptr; }
+  // The top as a T, or null when the top is of another class, null, or
+  // the stack is empty.
+  template <typename T>
+  T* topAs() const {
+    return dynamic_cast<T*>(top());
+  }
+  // Pops only when the top is a T, or also a null entry when
+  // `orNull`; an exit never pops past an entry of another kind.
+  template <typename T>
+  void popIf(bool orNull) {
+    if (topAs<T>() != nullptr || (orNull && topIsNull())) pop();
+  }
+  const std::vector<Element*>& entries() const { return entries_; }
+
+ private:
+  std::vector<Element*> entries_;
+};
+
+// The document under construction; null when there is none.
+extern std::unique_ptr<WordProcessingMLDocument> theDocument;
+extern ContainerStack containerStack;
+// The relationship id of the last AddHyperLink; runs flagged as hyperlinks
+// take it.
+extern std::string currentHyperlinkId;
+// Document-wide counters of VML shapes, restarted with every document.
+extern int32_t nextShapeNumber;
+extern int32_t nextZIndex;
+
+// Raised when an export needs the document and there is none.
+class NoDocument : public std::logic_error {
+ public:
+  NoDocument() : std::logic_error("no document under construction") {}
+};
+
+// Raised by an export that the host called with a record it must pass.
+class MissingRecord : public std::invalid_argument {
+ public:
+  explicit MissingRecord(const char* what) : std::invalid_argument(what) {}
+};
+
+// The document, or NoDocument.
+WordProcessingMLDocument& CurrentDocument();
+
+// Destroys the document under construction, if any.
+void DiscardDocument();
+
+// Runs an export's body. Any exception destroys the document and reaches
+// the host as the thrown MAVERR 0x8004DA14; nothing else is undone.
+template <typename Body>
+auto InExportFrame(Body&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (...) {
+    DiscardDocument();
+    throw MAVERR_FAILED;
+  }
+}
+
+#endif  // WMLWRITER_API_FRAME_H_

@@ -1,0 +1,234 @@
+#include "elements/drawing.h"
+
+const char kPictureNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+
+namespace {
+
+// Relative-from codes of the anchor's positions.
+const char* const kRelativeFrom[] = {"margin", "page", "paragraph", "column"};
+
+// The anchor's stacking height: one fixed value for every anchored picture.
+const char kRelativeHeight[] = "251658240";
+
+template <size_t N>
+bool AnyOf(const std::array<const Element*, N>& members) {
+  for (const Element* member : members) {
+    if (member->HasContent()) return true;
+  }
+  return false;
+}
+
+template <size_t N>
+void WriteEach(WordProcessingMLDocument* document, xmlNodePtr node,
+               const std::array<const Element*, N>& members) {
+  if (node == nullptr) return;
+  for (const Element* member : members) member->Write(document, node);
+}
+
+// A composite: its node, then its members in order.
+template <size_t N>
+xmlNodePtr WriteGroup(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
+                      const std::array<const Element*, N>& members) {
+  xmlNodePtr node = NewElementNode(group, parent);
+  WriteEach(document, node, members);
+  return node;
+}
+
+// A wrapper of one member.
+xmlNodePtr WriteWrapper(const Element& wrapper, WordProcessingMLDocument* document,
+                        xmlNodePtr parent, const Element& member) {
+  xmlNodePtr node = NewElementNode(wrapper, parent);
+  if (node != nullptr) member.Write(document, node);
+  return node;
+}
+
+// <wp:positionH|V relativeFrom> posOffset; nothing when the code names no
+// place, since the position cannot stand without it.
+void WritePosition(xmlNodePtr anchor, const char* name, int32_t relativeFrom, int32_t offset) {
+  const char* from = Keyword(kRelativeFrom, relativeFrom);
+  if (from == nullptr) return;
+  xmlNodePtr position = NewChild(anchor, name);
+  SetAttr(position, "relativeFrom", from);
+  if (offset != kUnsetMeasure)
+    SetText(NewChild(position, "wp:posOffset"), FormatInteger(offset).text);
+}
+
+// Polygon corners have no unset value: every coordinate is written.
+void WritePoint(xmlNodePtr parent, const char* name, const PolygonPoint& point) {
+  xmlNodePtr node = NewChild(parent, name);
+  SetAttr(node, "x", FormatInteger(point.x).text);
+  SetAttr(node, "y", FormatInteger(point.y).text);
+}
+
+}  // namespace
+
+// <wp:extent cx cy/>, <a:ext cx cy/>
+xmlNodePtr Extent::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "cx", cx);
+  SetIntAttr(node, "cy", cy);
+  return node;
+}
+
+// <a:off x y/>
+xmlNodePtr Offset::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "x", x);
+  SetIntAttr(node, "y", y);
+  return node;
+}
+
+// <wp:docPr name id/>
+xmlNodePtr DrawingObjectProperties::Write(WordProcessingMLDocument* /*document*/,
+                                          xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (!name.empty()) SetAttr(node, "name", name.c_str());
+  SetIntAttr(node, "id", id);
+  return node;
+}
+
+// <pic:cNvPr id name="Picture"/>
+xmlNodePtr NonVisualDrawingProperties::Write(WordProcessingMLDocument* /*document*/,
+                                             xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "id", id);
+  SetAttr(node, "name", "Picture");
+  return node;
+}
+
+// <pic:cNvPicPr preferRelativeResize/>
+xmlNodePtr NonVisualPicDrawingProperties::Write(WordProcessingMLDocument* /*document*/,
+                                                xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetSwitchAttr(node, "preferRelativeResize", value);
+  return node;
+}
+
+std::array<const Element*, 2> NonVisualPicProperties::Members() const {
+  return {&drawingProperties, &pictureProperties};
+}
+bool NonVisualPicProperties::HasContent() const { return AnyOf(Members()); }
+xmlNodePtr NonVisualPicProperties::Write(WordProcessingMLDocument* document,
+                                         xmlNodePtr parent) const {
+  return WriteGroup(*this, document, parent, Members());
+}
+
+// <a:blip r:embed/>
+xmlNodePtr Blip::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetAttr(node, "r:embed", relationshipId.c_str());
+  return node;
+}
+
+// <a:fillRect/>
+xmlNodePtr FillRectangle::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  return NewElementNode(*this, parent);
+}
+
+xmlNodePtr Stretch::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteWrapper(*this, document, parent, fillRect);
+}
+
+std::array<const Element*, 2> PictureFill::Members() const { return {&blip, &stretch}; }
+bool PictureFill::HasContent() const { return AnyOf(Members()); }
+xmlNodePtr PictureFill::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteGroup(*this, document, parent, Members());
+}
+
+std::array<const Element*, 2> TwoDTransform::Members() const { return {&offset, &extent}; }
+bool TwoDTransform::HasContent() const { return AnyOf(Members()); }
+xmlNodePtr TwoDTransform::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteGroup(*this, document, parent, Members());
+}
+
+// <a:prstGeom prst="rect"/>
+xmlNodePtr PresetGeometry::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetAttr(node, "prst", "rect");
+  return node;
+}
+
+std::array<const Element*, 2> ShapeProperties::Members() const { return {&transform, &geometry}; }
+bool ShapeProperties::HasContent() const { return AnyOf(Members()); }
+xmlNodePtr ShapeProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteGroup(*this, document, parent, Members());
+}
+
+std::array<const Element*, 3> PictureDrawing::Members() const {
+  return {&nonVisual, &fill, &shape};
+}
+bool PictureDrawing::HasContent() const { return AnyOf(Members()); }
+xmlNodePtr PictureDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteGroup(*this, document, parent, Members());
+}
+
+// <a:graphicData uri> pic
+xmlNodePtr GraphicData::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetAttr(node, "uri", kPictureNamespace);
+  if (node != nullptr) picture.Write(document, node);
+  return node;
+}
+
+xmlNodePtr Graphic::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteWrapper(*this, document, parent, data);
+}
+
+std::array<const Element*, 3> InlineDrawing::Members() const { return {&extent, &docPr, &graphic}; }
+bool InlineDrawing::HasContent() const { return AnyOf(Members()); }
+xmlNodePtr InlineDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteGroup(*this, document, parent, Members());
+}
+
+xmlNodePtr Drawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  return WriteWrapper(*this, document, parent, inlineDrawing);
+}
+
+bool AnchorDrawing::HasContent() const {
+  for (int32_t measure : {distanceTop, distanceBottom, distanceLeft, distanceRight,
+                          horizontalOffset, verticalOffset}) {
+    if (measure != kUnsetMeasure) return true;
+  }
+  for (int32_t code : {horizontalRelativeFrom, verticalRelativeFrom, behindDocument}) {
+    if (code != kUnset) return true;
+  }
+  return !polygonPoints.empty() || extent.HasContent() || docPr.HasContent() ||
+         graphic.HasContent();
+}
+
+xmlNodePtr AnchorDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  if (!HasContent()) return nullptr;
+  xmlNodePtr node = NewChild(NewChild(parent, "w:drawing"), Element::name);
+  if (node == nullptr) return nullptr;
+  SetIntAttr(node, "distT", distanceTop, kUnsetMeasure);
+  SetIntAttr(node, "distB", distanceBottom, kUnsetMeasure);
+  SetIntAttr(node, "distL", distanceLeft, kUnsetMeasure);
+  SetIntAttr(node, "distR", distanceRight, kUnsetMeasure);
+  SetAttr(node, "simplePos", "false");
+  SetAttr(node, "relativeHeight", kRelativeHeight);
+  SetSwitchAttr(node, "behindDoc", behindDocument);
+  SetAttr(node, "locked", "false");
+  SetAttr(node, "layoutInCell", "true");
+  SetAttr(node, "allowOverlap", "true");
+
+  xmlNodePtr simplePos = NewChild(node, "wp:simplePos");
+  SetAttr(simplePos, "x", "0");
+  SetAttr(simplePos, "y", "0");
+  WritePosition(node, "wp:positionH", horizontalRelativeFrom, horizontalOffset);
+  WritePosition(node, "wp:positionV", verticalRelativeFrom, verticalOffset);
+  extent.Write(document, node);
+
+  // Text flows around both sides of the outline; without an outline the
+  // wrap stands alone.
+  xmlNodePtr wrap = NewChild(node, "wp:wrapThrough");
+  SetAttr(wrap, "wrapText", "bothSides");
+  if (!polygonPoints.empty()) {
+    xmlNodePtr polygon = NewChild(wrap, "wp:wrapPolygon");
+    WritePoint(polygon, "wp:start", polygonStart);
+    for (const PolygonPoint& point : polygonPoints) WritePoint(polygon, "wp:lineTo", point);
+  }
+
+  docPr.Write(document, node);
+  graphic.Write(document, node);
+  return node;
+}

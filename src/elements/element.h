@@ -1,0 +1,121 @@
+// The base of every WordprocessingML element, the unset markers, the
+// number and colour texts of attributes, and the shapes that leaf elements
+// share.
+//
+// An element writes itself below a parent node in four steps: leave when it
+// has no content, create its node, add its attributes in schema order, then
+// let its members and children write themselves in schema order.
+#ifndef WMLWRITER_ELEMENTS_ELEMENT_H_
+#define WMLWRITER_ELEMENTS_ELEMENT_H_
+
+#include <libxml/tree.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "elements/xml.h"
+#include "host/host.h"
+
+class WordProcessingMLDocument;
+
+// Unset value of integers, enumerations, colours and three-state switches.
+constexpr int32_t kUnset = -1;
+// Unset value of measures that may be negative.
+constexpr int32_t kUnsetMeasure = INT32_MIN;
+
+class Element {
+ public:
+  // The qualified XML name ("w:p"); a constant text, never owned.
+  const char* name;
+
+  explicit Element(const char* qualifiedName) : name(qualifiedName) {}
+  Element(const Element&) = default;
+  Element& operator=(const Element&) = default;
+  virtual ~Element() = default;
+
+  // Writes this element below `parent` and returns its node, or null when
+  // nothing was written. The base creates the bare node.
+  virtual xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const;
+  // Whether Write would produce a node.
+  virtual bool HasContent() const { return true; }
+};
+
+// An ordered list of owned children of mixed classes. Destroying the list
+// destroys the children first to last.
+class ElementList {
+ public:
+  ElementList() = default;
+  ElementList(const ElementList&) = delete;
+  ElementList& operator=(const ElementList&) = delete;
+  ElementList(ElementList&&) noexcept = default;
+  ElementList& operator=(ElementList&& other) noexcept;
+  ~ElementList() { Clear(); }
+
+  Element& Add(std::unique_ptr<Element> child);
+  // Puts a child before every other one.
+  Element& InsertFirst(std::unique_ptr<Element> child);
+  // Moves every child of `other`, in order, to the end of this list.
+  void Append(ElementList&& other);
+  // Removes and returns the last child (null when empty).
+  std::unique_ptr<Element> RemoveLast();
+  void Clear();
+
+  bool empty() const { return children_.empty(); }
+  size_t size() const { return children_.size(); }
+  Element* back() const { return children_.empty() ? nullptr : children_.back().get(); }
+  Element* operator[](size_t index) const { return children_[index].get(); }
+  auto begin() const { return children_.begin(); }
+  auto end() const { return children_.end(); }
+
+  // Writes every child below `parent`, in list order.
+  void WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent) const;
+
+ private:
+  std::vector<std::unique_ptr<Element>> children_;
+};
+
+// Number and colour texts of attribute values.
+buff_of<char> FormatInteger(int32_t value);  // "%d"
+// "%.2f" without trailing zeros and a trailing point: 1.5, 2, 0.25, -0.5.
+buff_of<char> FormatDecimal(double value);
+// (value AND 0xFFFFFF) as "%06X", red first.
+buff_of<char> FormatColor(int32_t rgb);
+// The VML form "#%06X".
+buff_of<char> FormatVmlColor(int32_t rgb);
+
+// The text at `code` of a keyword table, or null when the code is outside
+// the table or names no keyword there.
+template <size_t N>
+const char* Keyword(const char* const (&table)[N], int32_t code) {
+  if (code < 0 || static_cast<size_t>(code) >= N) return nullptr;
+  return table[code];
+}
+
+// Attribute helpers; each one leaves the attribute out for its unset value.
+void SetIntAttr(xmlNodePtr node, const char* attribute, int32_t value, int32_t unset = kUnset);
+// "true" for 1, "false" for 0, nothing for -1 (and any other value).
+void SetSwitchAttr(xmlNodePtr node, const char* attribute, int32_t value);
+void SetColorAttr(xmlNodePtr node, const char* attribute, int32_t rgb);
+// The keyword at `code`, nothing when it has none.
+template <size_t N>
+void SetKeywordAttr(xmlNodePtr node, const char* attribute, const char* const (&table)[N],
+                    int32_t code) {
+  if (const char* keyword = Keyword(table, code)) SetAttr(node, attribute, keyword);
+}
+void SetDecimalAttr(xmlNodePtr node, const char* attribute, double value);
+
+// The node of a leaf element, or null when it has no content; the caller
+// adds the attributes.
+xmlNodePtr NewElementNode(const Element& element, xmlNodePtr parent);
+
+// Property groups: the OR of the members' HasContent, and writing the
+// members in the given (schema) order.
+bool AnyHasContent(std::initializer_list<const Element*> members);
+void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node,
+                  std::initializer_list<const Element*> members);
+
+#endif  // WMLWRITER_ELEMENTS_ELEMENT_H_

@@ -1,0 +1,57 @@
+#include "elements/font.h"
+
+namespace {
+
+const char* const kFamilyNames[] = {"auto", "roman", "swiss", "modern", "script", "decorative"};
+const char* const kPitchNames[] = {"default", "fixed", "variable"};
+
+}  // namespace
+
+bool FontFamily::HasContent() const { return Keyword(kFamilyNames, value) != nullptr; }
+
+xmlNodePtr FontFamily::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kFamilyNames, value);
+  return node;
+}
+
+xmlNodePtr CharSet::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node != nullptr) SetAttr(node, "w:val", buff_of_f<char>("%02X", value).text);
+  return node;
+}
+
+bool Pitch::HasContent() const { return Keyword(kPitchNames, value) != nullptr; }
+
+xmlNodePtr Pitch::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kPitchNames, value);
+  return node;
+}
+
+xmlNodePtr Panose::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetAttr(node, "w:val", value.c_str());
+  return node;
+}
+
+std::array<const Element*, 4> Font::Members() const {
+  return {&charset, &pitch, &family, &panose};
+}
+
+bool Font::HasContent() const {
+  if (!fontName.empty()) return true;
+  for (const Element* member : Members()) {
+    if (member->HasContent()) return true;
+  }
+  return false;
+}
+
+// <w:font w:name> charset pitch family panose1
+xmlNodePtr Font::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  if (!fontName.empty()) SetAttr(node, "w:name", fontName.c_str());
+  for (const Element* member : Members()) member->Write(document, node);
+  return node;
+}

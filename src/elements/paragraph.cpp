@@ -1,0 +1,263 @@
+#include "elements/paragraph.h"
+
+#include <utility>
+
+namespace {
+
+const char* const kTextAlignmentNames[] = {"auto", "baseline", "bottom", "center", "top"};
+const char* const kJustifyNames[] = {"left", "left", "center", "right", "both"};
+const char* const kBorderStyleNames[] = {"single", "single", "none",  "single",
+                                         "double", "dashed", "dotted"};
+const char* const kDropCapNames[] = {"none", "drop", "margin"};
+const char* const kFrameAnchorNames[] = {"margin", "page", "text"};
+
+bool IsSwitch(int32_t value) { return value == 0 || value == 1; }
+
+// An on/off element: the node with w:val "true" or "false".
+xmlNodePtr WriteSwitch(const Element& element, xmlNodePtr parent, int32_t value) {
+  xmlNodePtr node = NewElementNode(element, parent);
+  SetSwitchAttr(node, "w:val", value);
+  return node;
+}
+
+// What w:line and w:lineRule get from a line-spacing code; a null rule for
+// a code without one.
+struct LineSpacing {
+  int32_t line;
+  const char* rule;
+};
+
+LineSpacing LineSpacingOf(const Spacing& spacing) {
+  auto orDefault = [](int32_t value, int32_t fallback) {
+    return value == kUnset ? fallback : value;
+  };
+  switch (spacing.lineRule) {
+    case 0:
+      return {240, "auto"};
+    case 1:
+      return {480, "auto"};  // double
+    case 2:
+      return {360, "auto"};  // one and a half
+    case 3:
+      return {orDefault(spacing.line, 240), "atLeast"};
+    case 4:
+      return {orDefault(spacing.line, 240), "exact"};
+    case 5:
+      return {orDefault(spacing.lineMultiple, 720), "auto"};
+    default:
+      return {0, nullptr};
+  }
+}
+
+}  // namespace
+
+bool Bidi::HasContent() const { return IsSwitch(value); }
+xmlNodePtr Bidi::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteSwitch(*this, parent, value);
+}
+
+bool PageBreakBefore::HasContent() const { return IsSwitch(value); }
+xmlNodePtr PageBreakBefore::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteSwitch(*this, parent, value);
+}
+
+bool TextAlignment::HasContent() const { return Keyword(kTextAlignmentNames, value) != nullptr; }
+xmlNodePtr TextAlignment::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kTextAlignmentNames, value);
+  return node;
+}
+
+bool Justify::HasContent() const { return Keyword(kJustifyNames, value) != nullptr; }
+xmlNodePtr Justify::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kJustifyNames, value);
+  return node;
+}
+
+bool Indentation::HasContent() const {
+  return right != kUnset || left != kUnset || firstLine != kUnset || hanging != kUnset;
+}
+
+// <w:ind w:right w:left w:firstLine w:hanging/>
+xmlNodePtr Indentation::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "w:right", right);
+  SetIntAttr(node, "w:left", left);
+  SetIntAttr(node, "w:firstLine", firstLine);
+  SetIntAttr(node, "w:hanging", hanging);
+  return node;
+}
+
+// A line rule without a name counts for nothing.
+bool Spacing::HasContent() const {
+  return before != kUnsetMeasure || after != kUnset || LineSpacingOf(*this).rule != nullptr;
+}
+
+// <w:spacing w:before w:after w:line w:lineRule/>
+xmlNodePtr Spacing::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "w:before", before, kUnsetMeasure);
+  SetIntAttr(node, "w:after", after);
+  LineSpacing lineSpacing = LineSpacingOf(*this);
+  if (lineSpacing.rule != nullptr) {
+    SetAttr(node, "w:line", FormatInteger(lineSpacing.line).text);
+    SetAttr(node, "w:lineRule", lineSpacing.rule);
+  }
+  return node;
+}
+
+// An unset style leaves only w:val out; a style code without a name leaves
+// out the edge.
+bool Border::HasContent() const {
+  if (style != kUnset && Keyword(kBorderStyleNames, style) == nullptr) return false;
+  return style != kUnset || color != kUnset || size != kUnset || space != kUnset;
+}
+
+// <edge w:val w:sz w:space w:color/> or <edge w:sz w:space w:color w:val/>
+xmlNodePtr Border::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (valueFirst) SetKeywordAttr(node, "w:val", kBorderStyleNames, style);
+  SetIntAttr(node, "w:sz", size);
+  SetIntAttr(node, "w:space", space);
+  SetColorAttr(node, "w:color", color);
+  if (!valueFirst) SetKeywordAttr(node, "w:val", kBorderStyleNames, style);
+  return node;
+}
+
+bool ParagraphBorder::HasContent() const {
+  for (const Element* edge : Members()) {
+    if (edge->HasContent()) return true;
+  }
+  return false;
+}
+
+// <w:pBdr>: w:top w:left w:bottom w:right
+xmlNodePtr ParagraphBorder::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  for (const Element* edge : Members()) edge->Write(document, node);
+  return node;
+}
+
+// Codes without a name count for nothing.
+bool FrameProperties::HasContent() const {
+  return Keyword(kDropCapNames, dropCap) != nullptr ||
+         Keyword(kFrameAnchorNames, hAnchor) != nullptr ||
+         Keyword(kFrameAnchorNames, vAnchor) != nullptr || x != kUnset || y != kUnset ||
+         width != kUnset || height != kUnset || hSpace != kUnset || vSpace != kUnset ||
+         lines != kUnset;
+}
+
+// <w:framePr w:dropCap w:hAnchor w:vAnchor w:x w:y w:w w:h w:hSpace
+// w:vSpace w:lines/>
+xmlNodePtr FrameProperties::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:dropCap", kDropCapNames, dropCap);
+  SetKeywordAttr(node, "w:hAnchor", kFrameAnchorNames, hAnchor);
+  SetKeywordAttr(node, "w:vAnchor", kFrameAnchorNames, vAnchor);
+  SetIntAttr(node, "w:x", x);
+  SetIntAttr(node, "w:y", y);
+  SetIntAttr(node, "w:w", width);
+  SetIntAttr(node, "w:h", height);
+  SetIntAttr(node, "w:hSpace", hSpace);
+  SetIntAttr(node, "w:vSpace", vSpace);
+  SetIntAttr(node, "w:lines", lines);
+  return node;
+}
+
+// <w:ilvl w:val/>
+xmlNodePtr NumberingLevel::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "w:val", value);
+  return node;
+}
+
+// <w:numId w:val/>
+xmlNodePtr ReferencedNumberingElement::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node != nullptr) SetAttr(node, "w:val", value.c_str());
+  return node;
+}
+
+bool NumberingProperties::HasContent() const {
+  return level.HasContent() || numberingId.HasContent();
+}
+
+// <w:numPr>: w:ilvl w:numId
+xmlNodePtr NumberingProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  level.Write(document, node);
+  numberingId.Write(document, node);
+  return node;
+}
+
+// Stops that cannot be written (an alignment without a name) count for
+// nothing.
+bool Tabs::HasContent() const {
+  for (const Tab& stop : stops) {
+    if (stop.HasContent()) return true;
+  }
+  return false;
+}
+
+// <w:tabs>: every tab stop in list order.
+xmlNodePtr Tabs::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  for (const Tab& stop : stops) stop.Write(document, node);
+  return node;
+}
+
+std::array<const Element*, 12> ParagraphProperties::Members() const {
+  return {&pageBreakBefore,
+          suppressFrame ? nullptr : &frame,
+          &numbering,
+          &borders,
+          &shading,
+          &tabs,
+          &bidi,
+          &spacing,
+          suppressIndentation ? nullptr : &indentation,
+          &justification,
+          &textAlignment,
+          &runProperties};
+}
+
+bool ParagraphProperties::HasContent() const {
+  for (const Element* member : Members()) {
+    if (member != nullptr && member->HasContent()) return true;
+  }
+  return false;
+}
+
+// <w:pPr>: w:pageBreakBefore w:framePr w:numPr w:pBdr w:shd w:tabs w:bidi
+// w:spacing w:ind w:jc w:textAlignment w:rPr
+xmlNodePtr ParagraphProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  for (const Element* member : Members()) {
+    if (member != nullptr) member->Write(document, node);
+  }
+  return node;
+}
+
+Element& Paragraph::AddChild(std::unique_ptr<Element> child) {
+  return children.Add(std::move(child));
+}
+
+Element& Paragraph::InsertFirstChild(std::unique_ptr<Element> child) {
+  return children.InsertFirst(std::move(child));
+}
+
+void Paragraph::RemoveLastChild() { children.RemoveLast(); }
+
+// <w:p>: w:pPr, then the children in order.
+xmlNodePtr Paragraph::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewChild(parent, name);
+  if (node == nullptr) return nullptr;
+  properties.Write(document, node);
+  children.WriteAll(document, node);
+  return node;
+}

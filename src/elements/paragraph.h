@@ -1,0 +1,247 @@
+// Paragraph elements: the paragraph "w:p", its properties "w:pPr" and every
+// property element they own (borders, frame and drop cap, list membership,
+// tab stops, spacing, indentation, alignment). Lengths are twips unless a
+// member says otherwise.
+#ifndef WMLWRITER_ELEMENTS_PARAGRAPH_H_
+#define WMLWRITER_ELEMENTS_PARAGRAPH_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements/element.h"
+#include "elements/run.h"
+
+// <w:bidi w:val/>: on/off, -1 unset.
+class Bidi : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Bidi() : Element("w:bidi") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:pageBreakBefore w:val/>: on/off, -1 unset.
+class PageBreakBefore : public Element {
+ public:
+  int32_t value = kUnset;
+
+  PageBreakBefore() : Element("w:pageBreakBefore") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:textAlignment w:val/>: 0 "auto", 1 "baseline", 2 "bottom", 3
+// "center", 4 "top"; -1 unset.
+class TextAlignment : public Element {
+ public:
+  int32_t value = kUnset;
+
+  TextAlignment() : Element("w:textAlignment") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:jc w:val/>: 0 and 1 "left", 2 "center", 3 "right", 4 "both"; -1
+// unset. The tab-only codes 5 and 6 write nothing here.
+class Justify : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Justify() : Element("w:jc") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:ind w:right w:left w:firstLine w:hanging/>: each -1 when unset; every
+// other value, negative ones included, is written.
+class Indentation : public Element {
+ public:
+  int32_t right = kUnset;
+  int32_t left = kUnset;
+  int32_t firstLine = kUnset;
+  int32_t hanging = kUnset;
+
+  Indentation() : Element("w:ind") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:spacing w:before w:after w:line w:lineRule/>. `before` is unset at
+// kUnsetMeasure, so 0 and -1 are written; the others at -1. Line rule
+// codes: 0 single, 1 double, 2 one and a half (all "auto"), 3 "atLeast" and
+// 4 "exact" with `line` (240 when unset), 5 multiple with `lineMultiple` in
+// 240ths of a line (720 when unset).
+class Spacing : public Element {
+ public:
+  int32_t before = kUnsetMeasure;
+  int32_t after = kUnset;
+  int32_t lineRule = kUnset;
+  int32_t line = kUnset;
+  int32_t lineMultiple = kUnset;
+
+  Spacing() : Element("w:spacing") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// One border edge, named by its owner ("w:top", "w:left", ...). Style 0, 1
+// and 3 "single", 2 "none", 4 "double", 5 "dashed", 6 "dotted"; colour
+// 0x00RRGGBB; size in eighths of a point; space in points; each -1 when
+// unset. `valueFirst` puts w:val before w:sz w:space w:color instead of
+// after them. An edge whose style code names nothing is left out.
+class Border : public Element {
+ public:
+  int32_t style = kUnset;
+  int32_t color = kUnset;
+  int32_t size = kUnset;
+  int32_t space = kUnset;
+  bool valueFirst = false;
+
+  explicit Border(const char* edgeName, bool writeValueFirst = false)
+      : Element(edgeName), valueFirst(writeValueFirst) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:pBdr>: the edges top, left, bottom, right.
+class ParagraphBorder : public Element {
+ public:
+  Border top{"w:top"};
+  Border left{"w:left"};
+  Border bottom{"w:bottom"};
+  Border right{"w:right"};
+
+  ParagraphBorder() : Element("w:pBdr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  std::array<const Element*, 4> Members() const { return {&top, &left, &bottom, &right}; }
+};
+
+// <w:framePr w:dropCap w:hAnchor w:vAnchor w:x w:y w:w w:h w:hSpace
+// w:vSpace w:lines/>: a frame or a drop cap. Drop cap 0 "none", 1 "drop",
+// 2 "margin"; anchors 0 "margin", 1 "page", 2 "text"; each -1 when unset.
+class FrameProperties : public Element {
+ public:
+  int32_t dropCap = kUnset;
+  int32_t hAnchor = kUnset;
+  int32_t vAnchor = kUnset;
+  int32_t x = kUnset;
+  int32_t y = kUnset;
+  int32_t width = kUnset;
+  int32_t height = kUnset;
+  int32_t hSpace = kUnset;
+  int32_t vSpace = kUnset;
+  int32_t lines = kUnset;  // height of a drop cap in lines
+
+  FrameProperties() : Element("w:framePr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:ilvl w:val/>: the list level; -1 unset.
+class NumberingLevel : public Element {
+ public:
+  int32_t value = kUnset;
+
+  NumberingLevel() : Element("w:ilvl") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:numId w:val/>: the id of a list instance; empty is unset.
+class ReferencedNumberingElement : public Element {
+ public:
+  std::string value;
+
+  ReferencedNumberingElement() : Element("w:numId") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !value.empty(); }
+};
+
+// <w:numPr>: list membership, level then list id.
+class NumberingProperties : public Element {
+ public:
+  NumberingLevel level;
+  ReferencedNumberingElement numberingId;
+
+  NumberingProperties() : Element("w:numPr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:tabs>: the tab stops in insertion order, duplicates included.
+class Tabs : public Element {
+ public:
+  std::vector<Tab> stops;
+
+  Tabs() : Element("w:tabs") {}
+  // Appends a copy of a tab stop.
+  void Add(const Tab& stop) { stops.push_back(stop); }
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:pPr>: a copyable value group, its members declared in the order they
+// are written. The three leading fields are never written.
+class ParagraphProperties : public Element {
+ public:
+  // The size in half-points that the letter of a drop cap gets.
+  int32_t dropCapSize = 0;
+  // When set, `indentation` is neither written nor counted as content.
+  bool suppressIndentation = false;
+  // When set, `frame` is neither written nor counted as content.
+  bool suppressFrame = false;
+
+  PageBreakBefore pageBreakBefore;
+  FrameProperties frame;
+  NumberingProperties numbering;
+  ParagraphBorder borders;
+  CellShading shading;
+  Tabs tabs;
+  Bidi bidi;
+  Spacing spacing;
+  Indentation indentation;
+  Justify justification;
+  TextAlignment textAlignment;
+  RunProperties runProperties;  // the paragraph mark's properties
+
+  ParagraphProperties() : Element("w:pPr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  // The members in writing order; a suppressed member is null.
+  std::array<const Element*, 12> Members() const;
+};
+
+// <w:p>: its properties, then its runs, fields and inline objects in order.
+// Always written, even when empty. Destroying it destroys the children
+// first to last, then the properties.
+class Paragraph : public Element {
+ public:
+  // Set for circled text; never written here, the text box that holds the
+  // paragraph is drawn as an oval.
+  bool circledText = false;
+  ParagraphProperties properties;
+  ElementList children;
+
+  Paragraph() : Element("w:p") {}
+  Paragraph(const Paragraph&) = delete;
+  Paragraph& operator=(const Paragraph&) = delete;
+
+  Element& AddChild(std::unique_ptr<Element> child);
+  // Puts a child (a leading break run) before every other one.
+  Element& InsertFirstChild(std::unique_ptr<Element> child);
+  // Destroys the last child; nothing when there is none.
+  void RemoveLastChild();
+
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+};
+
+#endif  // WMLWRITER_ELEMENTS_PARAGRAPH_H_

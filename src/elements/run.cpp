@@ -1,0 +1,238 @@
+#include "elements/run.h"
+
+#include <utility>
+
+namespace {
+
+const char* const kUnderlineNames[] = {nullptr, "single", "double", "dash", "dotted"};
+const char* const kVerticalAlignmentNames[] = {nullptr, "baseline", "subscript", "superscript"};
+const char* const kShadingPatternNames[] = {"clear", "solid"};
+const char* const kBreakTypeNames[] = {"column", "page", "textWrapping"};
+const char* const kBreakClearNames[] = {"all", "left", "none"};
+const char* const kTabAlignmentNames[] = {"left", "left",    "center", "right",
+                                          "both", "decimal", "clear"};
+const char* const kTabLeaderNames[] = {"none", "dot", "hyphen", "underscore", "heavy"};
+
+bool IsSwitch(int32_t value) { return value == 0 || value == 1; }
+
+// An on/off element: the node with w:val "true" or "false".
+xmlNodePtr WriteSwitch(const Element& element, xmlNodePtr parent, int32_t value) {
+  xmlNodePtr node = NewElementNode(element, parent);
+  SetSwitchAttr(node, "w:val", value);
+  return node;
+}
+
+// A whole-number element: the node with w:val, left out at `unset`.
+xmlNodePtr WriteNumber(const Element& element, xmlNodePtr parent, int32_t value, int32_t unset) {
+  xmlNodePtr node = NewElementNode(element, parent);
+  SetIntAttr(node, "w:val", value, unset);
+  return node;
+}
+
+}  // namespace
+
+bool Bold::HasContent() const { return IsSwitch(value); }
+xmlNodePtr Bold::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteSwitch(*this, parent, value);
+}
+
+bool Italic::HasContent() const { return IsSwitch(value); }
+xmlNodePtr Italic::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteSwitch(*this, parent, value);
+}
+
+xmlNodePtr Strike::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteSwitch(*this, parent, value);
+}
+
+bool Rtl::HasContent() const { return IsSwitch(value); }
+xmlNodePtr Rtl::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteSwitch(*this, parent, value);
+}
+
+xmlNodePtr Size::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteNumber(*this, parent, value, kUnset);
+}
+
+xmlNodePtr SizeCs::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteNumber(*this, parent, value, kUnset);
+}
+
+// <w:color w:val/>
+xmlNodePtr Color::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetColorAttr(node, "w:val", value);
+  return node;
+}
+
+xmlNodePtr RunSpacing::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteNumber(*this, parent, value, kUnsetMeasure);
+}
+
+xmlNodePtr TextStretch::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteNumber(*this, parent, value, kUnset);
+}
+
+xmlNodePtr VerticalPosition::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return WriteNumber(*this, parent, value, 0);
+}
+
+bool UnderLine::HasContent() const { return Keyword(kUnderlineNames, value) != nullptr; }
+xmlNodePtr UnderLine::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kUnderlineNames, value);
+  return node;
+}
+
+bool VerticalAlignment::HasContent() const {
+  return Keyword(kVerticalAlignmentNames, value) != nullptr;
+}
+xmlNodePtr VerticalAlignment::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kVerticalAlignmentNames, value);
+  return node;
+}
+
+xmlNodePtr Language::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node != nullptr) SetAttr(node, "w:val", value.c_str());
+  return node;
+}
+
+// <w:rFonts w:ascii w:hAnsi w:eastAsia w:cs/>
+xmlNodePtr RunFonts::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  auto orAscii = [this](const std::string& font) {
+    return font.empty() ? ascii.c_str() : font.c_str();
+  };
+  SetAttr(node, "w:ascii", ascii.c_str());
+  SetAttr(node, "w:hAnsi", orAscii(hAnsi));
+  SetAttr(node, "w:eastAsia", orAscii(eastAsia));
+  if (complexScript) SetAttr(node, "w:cs", orAscii(cs));
+  return node;
+}
+
+// A pattern without a name counts for nothing.
+bool CellShading::HasContent() const {
+  return Keyword(kShadingPatternNames, pattern) != nullptr || color != kUnset || fill != kUnset;
+}
+
+// <w:shd w:val w:color w:fill/>
+xmlNodePtr CellShading::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kShadingPatternNames, pattern);
+  SetColorAttr(node, "w:color", color);
+  SetColorAttr(node, "w:fill", fill);
+  return node;
+}
+
+std::array<const Element*, 15> RunProperties::Members() const {
+  return {&fonts,
+          &bold,
+          &italic,
+          &strike,
+          &color,
+          &spacing,
+          &stretch,
+          &position,
+          &size,
+          fonts.complexScript ? &sizeCs : nullptr,
+          &underline,
+          &shading,
+          &verticalAlignment,
+          &rtl,
+          &language};
+}
+
+bool RunProperties::HasContent() const {
+  for (const Element* member : Members()) {
+    if (member != nullptr && member != &sizeCs && member->HasContent()) return true;
+  }
+  return false;
+}
+
+// <w:rPr>: w:rFonts w:b w:i w:strike w:color w:spacing w:w w:position w:sz
+// w:szCs w:u w:shd w:vertAlign w:rtl w:lang
+xmlNodePtr RunProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  for (const Element* member : Members()) {
+    if (member != nullptr) member->Write(document, node);
+  }
+  return node;
+}
+
+// <w:t xml:space="preserve">
+xmlNodePtr RunText::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  SetAttr(node, "xml:space", "preserve");
+  SetText(node, text);
+  return node;
+}
+
+xmlNodePtr SoftHyphen::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  return NewElementNode(*this, parent);
+}
+
+// <w:br w:type w:clear/>
+xmlNodePtr LineBreak::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:type", kBreakTypeNames, type);
+  SetKeywordAttr(node, "w:clear", kBreakClearNames, clear);
+  return node;
+}
+
+// A tab stop cannot be written without its alignment.
+bool Tab::HasContent() const {
+  return alignment == kUnset || Keyword(kTabAlignmentNames, alignment) != nullptr;
+}
+
+// <w:tab w:val w:leader w:pos/>
+xmlNodePtr Tab::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kTabAlignmentNames, alignment);
+  SetKeywordAttr(node, "w:leader", kTabLeaderNames, leader);
+  SetIntAttr(node, "w:pos", position);
+  return node;
+}
+
+// <w:hyperlink r:id/>
+xmlNodePtr HyperLink::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node != nullptr) SetAttr(node, "r:id", relationshipId.c_str());
+  return node;
+}
+
+Element& TextRun::AddChild(std::unique_ptr<Element> child) {
+  textFree = false;
+  return children.Add(std::move(child));
+}
+
+Element& TextRun::AddObject(std::unique_ptr<Element> child) {
+  return children.Add(std::move(child));
+}
+
+bool TextRun::HasContent() const {
+  if (!children.empty() || hasTab) return true;
+  if (hyperLink.HasContent() || formObject != nullptr) return true;
+  return fieldCode.HasContent();
+}
+
+// <w:r>: w:rPr, a bare w:tab, the children; inside its own w:hyperlink when
+// the run is part of one. A field or a form object writes its own runs
+// instead.
+xmlNodePtr TextRun::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  if (!HasContent()) return nullptr;
+  if (fieldCode.HasContent()) return fieldCode.Write(document, parent);
+  if (formObject != nullptr) return formObject->Write(document, parent);
+  xmlNodePtr runParent = parent;
+  if (hyperLink.HasContent()) runParent = hyperLink.Write(document, parent);
+  xmlNodePtr node = NewChild(runParent, name);
+  if (node == nullptr) return nullptr;
+  properties.Write(document, node);
+  if (hasTab) Tab().Write(document, node);
+  children.WriteAll(document, node);
+  return node;
+}

@@ -1,0 +1,318 @@
+// Run elements: the run "w:r" with its properties "w:rPr" and every
+// property element they own, the run content (text, soft hyphen, break,
+// tab), the shading "w:shd" that runs, paragraphs and cells share, and the
+// hyperlink wrapper.
+//
+// A value that is unset, or a code that names nothing in its table, writes
+// nothing; where an element means nothing without that value (an on/off
+// switch, an underline style) the element itself is left out.
+#ifndef WMLWRITER_ELEMENTS_RUN_H_
+#define WMLWRITER_ELEMENTS_RUN_H_
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "elements/element.h"
+
+// On/off elements: -1 unset, 0 written "false", 1 written "true"; any other
+// value writes nothing.
+
+// <w:b w:val/>
+class Bold : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Bold() : Element("w:b") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:i w:val/>
+class Italic : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Italic() : Element("w:i") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:strike w:val="true"/>: a strike that is off is never written.
+class Strike : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Strike() : Element("w:strike") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value == 1; }
+};
+
+// <w:rtl w:val/>
+class Rtl : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Rtl() : Element("w:rtl") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:sz w:val/>: the font size in half-points; -1 unset.
+class Size : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Size() : Element("w:sz") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:szCs w:val/>: the complex-script font size in half-points; -1 unset.
+class SizeCs : public Element {
+ public:
+  int32_t value = kUnset;
+
+  SizeCs() : Element("w:szCs") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:color w:val="RRGGBB"/>: 0x00RRGGBB, -1 unset.
+class Color : public Element {
+ public:
+  int32_t value = kUnset;
+
+  Color() : Element("w:color") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:spacing w:val/>: character spacing in twips, signed; unset is
+// kUnsetMeasure, so 0 and -1 are written.
+class RunSpacing : public Element {
+ public:
+  int32_t value = kUnsetMeasure;
+
+  RunSpacing() : Element("w:spacing") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnsetMeasure; }
+};
+
+// <w:w w:val/>: horizontal scale in percent; -1 unset.
+class TextStretch : public Element {
+ public:
+  int32_t value = kUnset;
+
+  TextStretch() : Element("w:w") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:position w:val/>: raise (+) or lower (-) in half-points; 0 is unset.
+class VerticalPosition : public Element {
+ public:
+  int32_t value = 0;
+
+  VerticalPosition() : Element("w:position") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != 0; }
+};
+
+// <w:u w:val/>: 1 "single", 2 "double", 3 "dash", 4 "dotted"; 0, -1 and
+// codes without a name write nothing.
+class UnderLine : public Element {
+ public:
+  int32_t value = kUnset;
+
+  UnderLine() : Element("w:u") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:vertAlign w:val/>: 1 "baseline", 2 "subscript", 3 "superscript"; 0,
+// -1 and codes without a name write nothing.
+class VerticalAlignment : public Element {
+ public:
+  int32_t value = kUnset;
+
+  VerticalAlignment() : Element("w:vertAlign") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:lang w:val/>: a language tag ("en-US"); empty is unset.
+class Language : public Element {
+ public:
+  std::string value;
+
+  Language() : Element("w:lang") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !value.empty(); }
+};
+
+// <w:rFonts w:ascii w:hAnsi w:eastAsia w:cs/>: written only when `ascii` is
+// set; an empty hAnsi, eastAsia or cs takes the ascii name, and w:cs is
+// written only for complex scripts.
+class RunFonts : public Element {
+ public:
+  std::string ascii;
+  std::string hAnsi;
+  std::string eastAsia;
+  std::string cs;
+  bool complexScript = false;
+
+  RunFonts() : Element("w:rFonts") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !ascii.empty(); }
+};
+
+// <w:shd w:val w:color w:fill/>: pattern 0 "clear", 1 "solid"; colour and
+// fill 0x00RRGGBB; each -1 when unset.
+class CellShading : public Element {
+ public:
+  int32_t pattern = kUnset;
+  int32_t color = kUnset;
+  int32_t fill = kUnset;
+
+  CellShading() : Element("w:shd") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:rPr>: a copyable value group. Members are declared in the order they
+// are written; w:szCs is written only for complex scripts and never makes a
+// w:rPr on its own.
+class RunProperties : public Element {
+ public:
+  RunFonts fonts;
+  Bold bold;
+  Italic italic;
+  Strike strike;
+  Color color;
+  RunSpacing spacing;
+  TextStretch stretch;
+  VerticalPosition position;
+  Size size;
+  SizeCs sizeCs;
+  UnderLine underline;
+  CellShading shading;
+  VerticalAlignment verticalAlignment;
+  Rtl rtl;
+  Language language;
+
+  RunProperties() : Element("w:rPr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  // The members in writing order; w:szCs is null unless the fonts are
+  // complex-script fonts.
+  std::array<const Element*, 15> Members() const;
+};
+
+// <w:t xml:space="preserve">text</w:t>; empty text writes nothing.
+class RunText : public Element {
+ public:
+  std::string text;
+
+  RunText() : Element("w:t") {}
+  explicit RunText(std::string value) : Element("w:t"), text(std::move(value)) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !text.empty(); }
+};
+
+// <w:softHyphen/>
+class SoftHyphen : public Element {
+ public:
+  SoftHyphen() : Element("w:softHyphen") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+};
+
+// <w:br w:type w:clear/>: type 0 "column", 1 "page", 2 "textWrapping";
+// clear 0 "all", 1 "left", 2 "none"; each -1 when unset.
+class LineBreak : public Element {
+ public:
+  int32_t type = kUnset;
+  int32_t clear = kUnset;
+
+  LineBreak() : Element("w:br") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+};
+
+// <w:tab w:val w:leader w:pos/>: a tab character in a run (everything
+// unset) or a tab stop of a paragraph. Alignment 0 and 1 "left", 2
+// "center", 3 "right", 4 "both", 5 "decimal", 6 "clear"; leader 0 "none",
+// 1 "dot", 2 "hyphen", 3 "underscore", 4 "heavy". A tab stop whose
+// alignment code names nothing is left out.
+class Tab : public Element {
+ public:
+  int32_t alignment = kUnset;
+  int32_t leader = kUnset;
+  int32_t position = kUnset;  // twips
+
+  Tab() : Element("w:tab") {}
+  Tab(int32_t stopPosition, int32_t stopAlignment, int32_t stopLeader = kUnset)
+      : Element("w:tab"), alignment(stopAlignment), leader(stopLeader), position(stopPosition) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:hyperlink r:id/>: the wrapper of one run of a hyperlink; empty id is
+// unset.
+class HyperLink : public Element {
+ public:
+  std::string relationshipId;
+
+  HyperLink() : Element("w:hyperlink") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !relationshipId.empty(); }
+};
+
+// A page-number field: three runs "begin", instruction "PAGE", "end", each
+// with the field's run properties. `code` is the host's field code, -1 when
+// the run is not a field. Written in field.cpp.
+class FieldCode : public Element {
+ public:
+  int32_t code = kUnset;
+  RunProperties properties;
+
+  FieldCode() : Element("w:r") {}
+  // Writes the three runs below `parent` and returns the last one.
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:r>: properties, a bare tab, then the children. A field or a form
+// object replaces the whole run; a run of a hyperlink is wrapped in its own
+// w:hyperlink. Destroying the run destroys the children first to last, then
+// the form object, then the members.
+class TextRun : public Element {
+ public:
+  RunProperties properties;
+  bool hasTab = false;
+  FieldCode fieldCode;
+  HyperLink hyperLink;
+  std::unique_ptr<Element> formObject;
+  ElementList children;
+  // Cleared when text or a soft hyphen is added: a run that stays text-free
+  // carries only objects.
+  bool textFree = true;
+
+  TextRun() : Element("w:r") {}
+  TextRun(const TextRun&) = delete;
+  TextRun& operator=(const TextRun&) = delete;
+
+  // Appends text, a soft hyphen, a break or an inline picture; the run then
+  // carries content.
+  Element& AddChild(std::unique_ptr<Element> child);
+  // Appends an object that does not count as text; `textFree` is kept.
+  Element& AddObject(std::unique_ptr<Element> child);
+
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+#endif  // WMLWRITER_ELEMENTS_RUN_H_

@@ -1,0 +1,257 @@
+#include "elements/section.h"
+
+#include <cassert>
+
+namespace {
+
+const char* const kSectionTypeNames[] = {"nextPage", "nextColumn", "continuous", "evenPage",
+                                         "oddPage"};
+// Codes 2 (right to left) and 3 have no text direction.
+const char* const kTextDirectionNames[] = {"lrTb",  "lrTb",  nullptr, nullptr,
+                                           "tbRlV", "tbRlV", "btLr",  "lrTb"};
+const char* const kOrientationNames[] = {"landscape", "portrait"};
+
+// An on/off column switch: "0" for 0, "1" for any other set value.
+void SetColumnSwitchAttr(xmlNodePtr node, const char* attribute, int32_t value) {
+  if (value != kUnset) SetAttr(node, attribute, value == 0 ? "0" : "1");
+}
+
+// Whether every child of `paragraph` is a run that carries only objects,
+// and there is at least one.
+bool HoldsOnlyObjectRuns(const Paragraph& paragraph) {
+  if (paragraph.children.empty()) return false;
+  for (const auto& child : paragraph.children) {
+    const auto* run = dynamic_cast<const TextRun*>(child.get());
+    if (run == nullptr || !run->textFree) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TextFlowDirection::HasContent() const {
+  return Keyword(kTextDirectionNames, value) != nullptr;
+}
+
+xmlNodePtr TextFlowDirection::Write(WordProcessingMLDocument* /*document*/,
+                                    xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetKeywordAttr(node, "w:val", kTextDirectionNames, value);
+  return node;
+}
+
+xmlNodePtr TitlePageHeader::Write(WordProcessingMLDocument* /*document*/,
+                                  xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetSwitchAttr(node, "w:val", value);
+  return node;
+}
+
+xmlNodePtr PageNumbering::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "w:start", start, 0);
+  return node;
+}
+
+xmlNodePtr Column::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "w:w", width);
+  SetIntAttr(node, "w:space", space);
+  return node;
+}
+
+xmlNodePtr Columns::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  SetColumnSwitchAttr(node, "w:sep", separator);
+  SetAttr(node, "w:num", FormatInteger(static_cast<int32_t>(columnList.size())).text);
+  SetIntAttr(node, "w:space", space);
+  SetColumnSwitchAttr(node, "w:equalWidth", equalWidth);
+  for (const Column& column : columnList) column.Write(document, node);
+  return node;
+}
+
+bool Margins::HasContent() const {
+  return top != kUnset || bottom != kUnset || header != kUnset || footer != kUnset ||
+         left != kUnset || right != kUnset;
+}
+
+// Not in member order: bottom, top, right, left, header, footer.
+xmlNodePtr Margins::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "w:bottom", bottom);
+  SetIntAttr(node, "w:top", top);
+  SetIntAttr(node, "w:right", right);
+  SetIntAttr(node, "w:left", left);
+  SetIntAttr(node, "w:header", header);
+  SetIntAttr(node, "w:footer", footer);
+  return node;
+}
+
+bool PageSize::HasContent() const {
+  return width != kUnset || height != kUnset ||
+         Keyword(kOrientationNames, orientation) != nullptr;
+}
+
+xmlNodePtr PageSize::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetIntAttr(node, "w:w", width);
+  SetIntAttr(node, "w:h", height);
+  SetKeywordAttr(node, "w:orient", kOrientationNames, orientation);
+  return node;
+}
+
+xmlNodePtr HeaderFooterReference::Write(WordProcessingMLDocument* /*document*/,
+                                        xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  const char* type = where == 1 ? "first" : where == 4 ? "even" : "default";
+  SetAttr(node, "w:type", type);
+  SetAttr(node, "r:id", relationshipId.c_str());
+  return node;
+}
+
+Paragraph& AppendParagraphBlock(ElementList& blocks, Paragraph*& lastParagraph,
+                                std::unique_ptr<Paragraph> paragraph, bool keepSpacedBefore) {
+  Paragraph* previous = lastParagraph;
+  // The unset space before is the most negative value, so it counts as none.
+  if (previous != nullptr && previous != paragraph.get() && blocks.back() == previous &&
+      !(keepSpacedBefore && previous->properties.spacing.before > 0) &&
+      HoldsOnlyObjectRuns(*previous)) {
+    paragraph->children.Append(std::move(previous->children));
+    blocks.RemoveLast();
+  }
+  lastParagraph = paragraph.get();
+  blocks.Add(std::move(paragraph));
+  return *lastParagraph;
+}
+
+Element& AppendInlineObjectBlock(ElementList& blocks, Paragraph*& lastParagraph,
+                                 std::unique_ptr<Element> object, int32_t carrierMarkSize) {
+  // The target stays the last paragraph even when a table came after it.
+  Paragraph* target = lastParagraph;
+  if (target == nullptr || !HoldsOnlyObjectRuns(*target)) {
+    auto carrier = std::make_unique<Paragraph>();
+    if (carrierMarkSize != kUnset) carrier->properties.runProperties.size.value = carrierMarkSize;
+    target = carrier.get();
+    blocks.Add(std::move(carrier));
+    lastParagraph = target;
+  }
+  auto run = std::make_unique<TextRun>();
+  Element& stored = run->AddObject(std::move(object));
+  target->AddChild(std::move(run));
+  return stored;
+}
+
+// Every property; the blocks stay behind.
+Section::Section(const Section& other)
+    : Element(other),
+      headerReferences(other.headerReferences),
+      footerReferences(other.footerReferences),
+      sectionType(other.sectionType),
+      pageSize(other.pageSize),
+      margins(other.margins),
+      pageNumbering(other.pageNumbering),
+      columns(other.columns),
+      titlePage(other.titlePage),
+      textFlow(other.textFlow),
+      isFinalSection(other.isFinalSection) {
+  assert(other.blocks.empty() && "a section is copied only before it has blocks");
+}
+
+Section& Section::operator=(const Section& other) {
+  if (this != &other) {
+    Section copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Section::Section(Section&& other) noexcept
+    : Element(other),
+      headerReferences(std::move(other.headerReferences)),
+      footerReferences(std::move(other.footerReferences)),
+      sectionType(other.sectionType),
+      pageSize(other.pageSize),
+      margins(other.margins),
+      pageNumbering(other.pageNumbering),
+      columns(std::move(other.columns)),
+      titlePage(other.titlePage),
+      textFlow(other.textFlow),
+      isFinalSection(other.isFinalSection),
+      blocks(std::move(other.blocks)),
+      lastParagraph(std::exchange(other.lastParagraph, nullptr)) {}
+
+Section& Section::operator=(Section&& other) noexcept {
+  if (this != &other) {
+    Element::operator=(other);
+    headerReferences = std::move(other.headerReferences);
+    footerReferences = std::move(other.footerReferences);
+    sectionType = other.sectionType;
+    pageSize = other.pageSize;
+    margins = other.margins;
+    pageNumbering = other.pageNumbering;
+    columns = std::move(other.columns);
+    titlePage = other.titlePage;
+    textFlow = other.textFlow;
+    isFinalSection = other.isFinalSection;
+    blocks = std::move(other.blocks);
+    lastParagraph = std::exchange(other.lastParagraph, nullptr);
+  }
+  return *this;
+}
+
+Paragraph& Section::AppendParagraph(std::unique_ptr<Paragraph> paragraph) {
+  return AppendParagraphBlock(blocks, lastParagraph, std::move(paragraph),
+                              /*keepSpacedBefore=*/true);
+}
+
+Element& Section::AppendInlineObject(std::unique_ptr<Element> object) {
+  return AppendInlineObjectBlock(blocks, lastParagraph, std::move(object),
+                                 /*carrierMarkSize=*/2);
+}
+
+void Section::AddHeaderReference(int32_t where, std::string relationshipId) {
+  headerReferences.emplace_back("w:headerReference", where, std::move(relationshipId));
+}
+
+void Section::AddFooterReference(int32_t where, std::string relationshipId) {
+  footerReferences.emplace_back("w:footerReference", where, std::move(relationshipId));
+}
+
+xmlNodePtr Section::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  // A section has at least one paragraph.
+  if (blocks.empty()) Paragraph().Write(document, parent);
+  blocks.WriteAll(document, parent);
+
+  if (isFinalSection != 0) {
+    WriteProperties(document, parent);
+    return parent;
+  }
+  // The section-break paragraph repeats the space after of the paragraph
+  // before it.
+  xmlNodePtr breakProperties = NewChild(NewChild(parent, "w:p"), "w:pPr");
+  const auto* last = dynamic_cast<const Paragraph*>(blocks.back());
+  if (last != nullptr && last->properties.spacing.after >= 1) {
+    last->properties.spacing.Write(document, breakProperties);
+  }
+  WriteProperties(document, breakProperties);
+  return parent;
+}
+
+// <w:sectPr> references w:type w:pgSz w:pgMar w:pgNumType w:cols w:titlePg
+// w:textDirection|w:bidi
+void Section::WriteProperties(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewChild(parent, name);
+  if (node == nullptr) return;
+  for (const HeaderFooterReference& reference : headerReferences) reference.Write(document, node);
+  for (const HeaderFooterReference& reference : footerReferences) reference.Write(document, node);
+  if (const char* type = Keyword(kSectionTypeNames, sectionType)) {
+    SetAttr(NewChild(node, "w:type"), "w:val", type);
+  }
+  WriteMembers(document, node, {&pageSize, &margins, &pageNumbering, &columns, &titlePage});
+  if (textFlow.value == kTextFlowRightToLeft) {
+    NewChild(node, "w:bidi");
+  } else {
+    textFlow.Write(document, node);
+  }
+}

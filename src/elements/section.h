@@ -1,0 +1,212 @@
+// Section elements: a section's blocks and its properties "w:sectPr" with
+// the page size, margins, page numbering, columns, title page, text flow and
+// the header and footer references.
+//
+// A section that is not the final one writes its "w:sectPr" into the
+// properties of one extra paragraph after its blocks; the final section
+// writes it straight into "w:body". A paragraph that holds only objects is
+// absorbed by the next paragraph added to the same section.
+//
+// A code that names nothing in its table writes nothing for that value;
+// where an element means nothing without it ("w:type", "w:textDirection")
+// the element itself is left out. Lengths are twips.
+#ifndef WMLWRITER_ELEMENTS_SECTION_H_
+#define WMLWRITER_ELEMENTS_SECTION_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "elements/element.h"
+#include "elements/paragraph.h"
+
+// The text-flow code of a right-to-left section; a section writes "w:bidi"
+// for it and a cell writes no text direction.
+constexpr int32_t kTextFlowRightToLeft = 2;
+
+// <w:textDirection w:val/>: 0, 1 and 7 "lrTb", 4 and 5 "tbRlV", 6 "btLr";
+// -1 unset. Codes 2 (right to left, see kTextFlowRightToLeft) and 3 have no
+// text direction and write nothing, as do codes outside the table. Also
+// used by table cells.
+class TextFlowDirection : public Element {
+ public:
+  int32_t value = kUnset;
+
+  TextFlowDirection() : Element("w:textDirection") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:titlePg w:val/>: 1 "true", 0 "false"; -1 unset, and any other value
+// writes nothing.
+class TitlePageHeader : public Element {
+ public:
+  int32_t value = kUnset;
+
+  TitlePageHeader() : Element("w:titlePg") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value == 0 || value == 1; }
+};
+
+// <w:pgNumType w:start/>: the number of the section's first page; 0 is
+// unset (numbering continues), negative numbers are written.
+class PageNumbering : public Element {
+ public:
+  int32_t start = 0;
+
+  PageNumbering() : Element("w:pgNumType") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return start != 0; }
+};
+
+// <w:col w:w w:space/>: a column's width and the space after it; each -1
+// when unset.
+class Column : public Element {
+ public:
+  int32_t width = kUnset;
+  int32_t space = kUnset;
+
+  Column() : Element("w:col") {}
+  Column(int32_t columnWidth, int32_t spaceAfter)
+      : Element("w:col"), width(columnWidth), space(spaceAfter) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return width != kUnset || space != kUnset; }
+};
+
+// <w:cols w:sep w:num w:space w:equalWidth> w:col...: written only when the
+// column list is not empty. The switches are -1 unset, 0 written "0", any
+// other value "1"; w:num is the number of entries in the list.
+class Columns : public Element {
+ public:
+  int32_t equalWidth = kUnset;
+  int32_t space = kUnset;      // between columns
+  int32_t separator = kUnset;  // a line between columns
+  std::vector<Column> columnList;
+
+  Columns() : Element("w:cols") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !columnList.empty(); }
+};
+
+// <w:pgMar w:bottom w:top w:right w:left w:header w:footer/>: each -1 when
+// unset. `header` and `footer` are the distances of the header and the
+// footer from the page edge. No gutter is written.
+class Margins : public Element {
+ public:
+  int32_t top = kUnset;
+  int32_t bottom = kUnset;
+  int32_t header = kUnset;
+  int32_t footer = kUnset;
+  int32_t left = kUnset;
+  int32_t right = kUnset;
+
+  Margins() : Element("w:pgMar") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:pgSz w:w w:h w:orient/>: orientation 0 "landscape", 1 "portrait";
+// each -1 when unset.
+class PageSize : public Element {
+ public:
+  int32_t width = kUnset;
+  int32_t height = kUnset;
+  int32_t orientation = kUnset;
+
+  PageSize() : Element("w:pgSz") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:headerReference w:type r:id/> or <w:footerReference w:type r:id/>.
+// `where` is the host's _LE_WHEREVISIBLE: 1 "first", 4 "even", any other
+// code "default"; -1 and an empty id write nothing.
+class HeaderFooterReference : public Element {
+ public:
+  int32_t where = kUnset;
+  std::string relationshipId;
+
+  explicit HeaderFooterReference(const char* qualifiedName = "w:headerReference")
+      : Element(qualifiedName) {}
+  HeaderFooterReference(const char* qualifiedName, int32_t whereVisible, std::string id)
+      : Element(qualifiedName), where(whereVisible), relationshipId(std::move(id)) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return where != kUnset && !relationshipId.empty(); }
+};
+
+// The block-list rules that a section and a header or footer part share.
+//
+// Appends `paragraph` to `blocks` and makes it `lastParagraph`. When
+// `lastParagraph` is the last block and all its children are text-free runs
+// (at least one), those runs first move to the end of `paragraph` and the
+// old paragraph is destroyed. With `keepSpacedBefore`, an old paragraph
+// with space before (more than 0) is kept.
+Paragraph& AppendParagraphBlock(ElementList& blocks, Paragraph*& lastParagraph,
+                                std::unique_ptr<Paragraph> paragraph, bool keepSpacedBefore);
+// Puts `object` into a new text-free run at the end of `lastParagraph` when
+// all of that paragraph's children are text-free runs (at least one), else
+// of a new carrier paragraph appended to `blocks`, which becomes
+// `lastParagraph`. The carrier's paragraph mark gets `carrierMarkSize`
+// (half-points; -1 leaves the default). Returns the stored object.
+Element& AppendInlineObjectBlock(ElementList& blocks, Paragraph*& lastParagraph,
+                                 std::unique_ptr<Element> object, int32_t carrierMarkSize);
+
+// A section: its blocks, then <w:sectPr> with the references, w:type,
+// w:pgSz, w:pgMar, w:pgNumType, w:cols, w:titlePg and w:textDirection (or
+// w:bidi). The property members are declared in that order.
+//
+// Copying takes every property and no block. REQUIRES: the source's block
+// list is empty (the body stores a copy of a section before it gets any).
+class Section : public Element {
+ public:
+  std::vector<HeaderFooterReference> headerReferences;  // in the order added
+  std::vector<HeaderFooterReference> footerReferences;
+  // 0 "nextPage", 1 "nextColumn", 2 "continuous", 3 "evenPage", 4
+  // "oddPage"; -1 none, and any other code writes no w:type.
+  int32_t sectionType = kUnset;
+  PageSize pageSize;
+  Margins margins;
+  PageNumbering pageNumbering;
+  Columns columns;
+  TitlePageHeader titlePage;
+  TextFlowDirection textFlow;
+  // 1 when this section's properties close the body; 0 gives it a
+  // section-break paragraph.
+  int32_t isFinalSection = 0;
+  // The paragraphs and tables in document order; tables are added here
+  // directly.
+  ElementList blocks;
+  // The paragraph most recently appended by AppendParagraph or
+  // AppendInlineObject; one of `blocks`, or null.
+  Paragraph* lastParagraph = nullptr;
+
+  Section() : Element("w:sectPr") {}
+  Section(const Section& other);
+  Section& operator=(const Section& other);
+  Section(Section&& other) noexcept;
+  Section& operator=(Section&& other) noexcept;
+  ~Section() override = default;
+
+  // Appends a paragraph block; a preceding paragraph that holds only
+  // objects, has no space before and is still the last block is joined
+  // into it first. Returns the stored paragraph.
+  Paragraph& AppendParagraph(std::unique_ptr<Paragraph> paragraph);
+  // Puts an object that lives in a run (a text box, a rule line, the page
+  // background) into a new run of the last paragraph when that holds only
+  // objects, else of a new carrier paragraph whose mark is one point high.
+  // Returns the stored object.
+  Element& AppendInlineObject(std::unique_ptr<Element> object);
+  void AddHeaderReference(int32_t where, std::string relationshipId);
+  void AddFooterReference(int32_t where, std::string relationshipId);
+
+  // Writes the blocks and the properties below `parent` (the w:body node)
+  // and returns `parent`.
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+
+ private:
+  void WriteProperties(WordProcessingMLDocument* document, xmlNodePtr parent) const;
+};
+
+#endif  // WMLWRITER_ELEMENTS_SECTION_H_

@@ -1,0 +1,262 @@
+// A table "w:tbl" with its properties, grid, rows and cells. A table is
+// always written in one shape: fixed layout, explicit grid column widths,
+// and per cell a width, a grid span, four borders and optional shading,
+// vertical merge, text direction and vertical alignment.
+//
+// Lengths are twips. Unset is -1 unless a member says otherwise; a value
+// element that is unset, or whose code names no keyword, writes nothing.
+// Members are declared in the order they are written.
+#ifndef WMLWRITER_ELEMENTS_TABLE_H_
+#define WMLWRITER_ELEMENTS_TABLE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "elements/element.h"
+#include "elements/paragraph.h"
+#include "elements/run.h"
+#include "elements/section.h"
+
+// <w:bidiVisual w:val/>: 1 "true", 0 "false"; -1 unset.
+class BidiVisual : public Element {
+ public:
+  int32_t value = kUnset;
+
+  BidiVisual() : Element("w:bidiVisual") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  // A bare w:bidiVisual would mean "on": without a switch word it is left out.
+  bool HasContent() const override { return value == 0 || value == 1; }
+};
+
+// <w:tblInd w:w w:type="dxa"/>: the indent from the leading margin. Unset is
+// 0, so -1 is written.
+class TableIndent : public Element {
+ public:
+  int32_t value = 0;
+
+  TableIndent() : Element("w:tblInd") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != 0; }
+};
+
+// <w:top|w:left|w:bottom|w:right w:w w:type="dxa"/>: one cell margin, named
+// by its owner.
+class TableCellMargin : public Element {
+ public:
+  int32_t value = kUnset;
+
+  explicit TableCellMargin(const char* sideName) : Element(sideName) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:tblCellMar>: the default cell margins top, left, bottom, right.
+class TableCellMargins : public Element {
+ public:
+  TableCellMargin top{"w:top"};
+  TableCellMargin left{"w:left"};
+  TableCellMargin bottom{"w:bottom"};
+  TableCellMargin right{"w:right"};
+
+  TableCellMargins() : Element("w:tblCellMar") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  std::array<const Element*, 4> Members() const;
+};
+
+// <w:tblPr>: bidiVisual, jc, tblInd, the fixed layout, tblCellMar. The
+// layout "w:tblLayout w:type="fixed"" has no object of its own: it is
+// written whenever the properties are and does not count as content.
+class TableProperties : public Element {
+ public:
+  BidiVisual bidiVisual;
+  Justify justification;  // codes 0 and 1 "left", 2 "center", 3 "right", 4 "both"
+  TableIndent indent;
+  TableCellMargins cellMargins;
+
+  TableProperties() : Element("w:tblPr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  std::array<const Element*, 4> Members() const;
+};
+
+// <w:gridCol w:w/>: one column width.
+class GridCol : public Element {
+ public:
+  int32_t value = kUnset;
+
+  GridCol() : Element("w:gridCol") {}
+  explicit GridCol(int32_t width) : Element("w:gridCol"), value(width) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:tblGrid>: the grid columns, copies in insertion order. Written when it
+// holds any column.
+class TableGrid : public Element {
+ public:
+  std::vector<GridCol> columns;
+
+  TableGrid() : Element("w:tblGrid") {}
+  // Appends a copy of a column.
+  void AddColumn(const GridCol& column) { columns.push_back(column); }
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !columns.empty(); }
+};
+
+// <w:trHeight w:val w:hRule="exact"/>: an exact row height.
+class RowHeight : public Element {
+ public:
+  int32_t value = kUnset;
+
+  RowHeight() : Element("w:trHeight") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:trPr>: trHeight.
+class RowProperties : public Element {
+ public:
+  RowHeight height;
+
+  RowProperties() : Element("w:trPr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return height.HasContent(); }
+};
+
+// <w:tcW w:w w:type="auto"/>: the cell width.
+class CellWidth : public Element {
+ public:
+  int32_t value = kUnset;
+
+  CellWidth() : Element("w:tcW") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:gridSpan w:val/>: the number of grid columns the cell covers.
+class GridSpan : public Element {
+ public:
+  int32_t value = kUnset;
+
+  GridSpan() : Element("w:gridSpan") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value != kUnset; }
+};
+
+// <w:vMerge w:val/>: 0 "continue", 1 "restart"; -1 unset.
+class VerticalMerge : public Element {
+ public:
+  int32_t value = kUnset;
+
+  VerticalMerge() : Element("w:vMerge") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  // A bare w:vMerge would mean "continue": without a word it is left out.
+  bool HasContent() const override;
+};
+
+// <w:vAlign w:val/>: 0 "top", 1 "center", 2 "bottom"; -1 unset.
+class CellVerticalAlignment : public Element {
+ public:
+  int32_t value = kUnset;
+
+  CellVerticalAlignment() : Element("w:vAlign") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:tcBorders>: the edges top, left, bottom, right, each with w:val first.
+class CellBorders : public Element {
+ public:
+  Border top{"w:top", true};
+  Border left{"w:left", true};
+  Border bottom{"w:bottom", true};
+  Border right{"w:right", true};
+
+  CellBorders() : Element("w:tcBorders") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  std::array<const Element*, 4> Members() const;
+};
+
+// <w:tcPr>: tcW, gridSpan, vMerge, tcBorders, shd, textDirection, vAlign.
+// A right-to-left text direction (kTextFlowRightToLeft) is not written,
+// though it still makes the properties count as content.
+class CellProperties : public Element {
+ public:
+  CellWidth width;
+  GridSpan gridSpan;
+  VerticalMerge verticalMerge;
+  CellBorders borders;
+  CellShading shading;
+  TextFlowDirection textDirection;
+  CellVerticalAlignment verticalAlignment;
+
+  CellProperties() : Element("w:tcPr") {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  std::array<const Element*, 7> Members() const;
+};
+
+// <w:tc>: its properties, then its blocks (paragraphs and nested tables).
+// A cell without blocks writes one empty paragraph, since a cell must end
+// with one.
+class Cell : public Element {
+ public:
+  CellProperties properties;
+  ElementList children;
+
+  Cell() : Element("w:tc") {}
+  // Appends a block (a Paragraph or a Table) and takes it over.
+  Element& AddChild(std::unique_ptr<Element> child) { return children.Add(std::move(child)); }
+
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:tr>: its properties, then its cells.
+class Row : public Element {
+ public:
+  RowProperties properties;
+  ElementList cells;
+
+  Row() : Element("w:tr") {}
+  // Appends a cell and takes it over.
+  Cell& AddCell(std::unique_ptr<Cell> cell);
+
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+};
+
+// <w:tbl>: tblPr, tblGrid, then its rows.
+class Table : public Element {
+ public:
+  TableProperties properties;
+  TableGrid grid;
+  ElementList rows;
+
+  Table() : Element("w:tbl") {}
+  // Appends a row and takes it over.
+  Row& AddRow(std::unique_ptr<Row> row);
+  size_t RowCount() const { return rows.size(); }
+
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override;
+
+ private:
+  std::array<const Element*, 2> Members() const;
+};
+
+#endif  // WMLWRITER_ELEMENTS_TABLE_H_

@@ -1,0 +1,16 @@
+// The host runtime services that the library uses, and the host's error
+// enumeration. The host supplies them; nothing else in the library reaches
+// the host.
+//
+// Used here: buff_of<char> and buff_of_f<char> (attribute texts), Utf8Str
+// (every UTF-16 text from the host), strcpy_r, fopenU8 (the package writer's
+// own file), _kMavSetError (the memory buffer cannot be had or is too
+// small), kMavIsStreamFile, kMavOpenU8 / kMavWrite / kMavClose (writing the
+// finished package), kMavSettingGetHandle / kMavSettingGetInt (the capacity
+// setting).
+#ifndef WMLWRITER_HOST_HOST_H_
+#define WMLWRITER_HOST_HOST_H_
+
+#include <wmlhost/runtime.h>
+
+#endif  // WMLWRITER_HOST_HOST_H_

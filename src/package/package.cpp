@@ -1,0 +1,145 @@
+#include "package/package.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "host/host.h"
+#include "parts/WordProcessingMLDocument.h"
+
+namespace {
+
+MemoryFile& FileOf(void* context) { return *static_cast<MemoryFile*>(context); }
+
+// The number of bytes from the position that a transfer of `length` may move.
+uint32_t Fitting(const MemoryFile& file, uint32_t length) {
+  uint32_t room = file.position <= file.size ? file.size - file.position : 0;
+  return std::min(length, room);
+}
+
+bool IsStreamFile(const char16_t* path) { return kMavIsStreamFile(path) != 0; }
+
+// The name under which a memory package goes to the host: a stream file's
+// name from its last "*" on, else the whole path.
+std::string TargetName(const char16_t* path, const std::string& utf8Path) {
+  if (!IsStreamFile(path)) return utf8Path;
+  size_t star = utf8Path.rfind('*');
+  return star == std::string::npos ? utf8Path : utf8Path.substr(star);
+}
+
+}  // namespace
+
+uint32_t MemoryFile::Read(void* context, uint8_t* buffer, uint32_t length) {
+  MemoryFile& file = FileOf(context);
+  uint32_t n = Fitting(file, length);
+  std::memcpy(buffer, file.data.get() + file.position, n);
+  file.position += n;
+  return n;
+}
+
+uint32_t MemoryFile::Write(void* context, const uint8_t* buffer, uint32_t length) {
+  MemoryFile& file = FileOf(context);
+  uint32_t n = Fitting(file, length);
+  if (n < length) file.overflowed = true;
+  std::memcpy(file.data.get() + file.position, buffer, n);
+  file.position += n;
+  return n;
+}
+
+uint32_t MemoryFile::Seek(void* context, uint32_t offset) {
+  MemoryFile& file = FileOf(context);
+  file.position = std::min(offset, file.size);
+  return file.position;
+}
+
+int32_t MemoryFile::Trim(void* context, uint32_t newLength) {
+  MemoryFile& file = FileOf(context);
+  if (newLength > file.size) return -1;  // the buffer never grows
+  // Shrinking in place keeps the first newLength bytes; a zero length still
+  // leaves a valid buffer.
+  void* trimmed = std::realloc(file.data.get(), std::max<uint32_t>(newLength, 1));
+  if (trimmed == nullptr) return -1;
+  file.data.release();
+  file.data.reset(static_cast<uint8_t*>(trimmed));
+  file.size = newLength;
+  return 0;
+}
+
+int32_t MemoryFile::Close(void* /*context*/) { return 0; }
+
+int32_t MemoryFile::Flush(void* /*context*/) { return 0; }
+
+uint32_t PackageCapacity() {
+  int32_t units = kDefaultCapacityUnits;
+  kMavSettingHandle handle = 0;
+  kMavSettingGetHandle(0, kCapacitySetting, &handle, 0);
+  if (handle != 0) kMavSettingGetInt(0, handle, &units);
+  // Shifted by 20 in 32 bits, 4096 and more would wrap, and 0 or less means
+  // nothing: such values give the default or the largest capacity.
+  if (units < 1) units = kDefaultCapacityUnits;
+  if (units > kMaximumCapacityUnits) units = kMaximumCapacityUnits;
+  return static_cast<uint32_t>(units) << 20;
+}
+
+PackageOutput::~PackageOutput() {
+  if (container_ != nullptr) opcContainerClose(container_, OPC_CLOSE_NOW);
+}
+
+bool PackageOutput::Open(const char16_t* path) {
+  utf8Path_ = Utf8Str(path).text;
+  outputPath_.reset();
+  bool hasStar = utf8Path_.find('*') != std::string::npos;
+  if (!hasStar && IsStreamFile(path)) {
+    container_ = opcContainerOpen(utf8Path_.c_str(), OPC_OPEN_WRITE_ONLY);
+  } else {
+    uint32_t capacity = PackageCapacity();
+    auto file = std::make_unique<MemoryFile>();
+    file->data.reset(static_cast<uint8_t*>(std::malloc(capacity)));
+    if (!file->data) {
+      _kMavSetError(kNoMemoryFileError, 0, utf8Path_.c_str(), 0, "WordProcessingMLDocument.cpp",
+                    127);
+      return false;
+    }
+    file->size = capacity;
+    memoryFile_ = std::move(file);
+    container_ = opcContainerOpenIO(MemoryFile::Read, MemoryFile::Write, MemoryFile::Close,
+                                    MemoryFile::Seek, MemoryFile::Trim, MemoryFile::Flush,
+                                    memoryFile_.get(), capacity, OPC_OPEN_WRITE_ONLY);
+    // The whole name is kept: a cut-off name would write somewhere else.
+    outputPath_ = TargetName(path, utf8Path_);
+  }
+  if (container_ == nullptr) return false;
+  opcExtensionRegister(container_, "xml", "application/xml");
+  opcExtensionRegister(container_, "rels", "application/vnd.openxmlformats-package.relationships+xml");
+  return true;
+}
+
+bool PackageOutput::Generate(WordProcessingMLDocument& document) {
+  document.Save(&document, container_, nullptr);
+  opcContainer* container = container_;
+  container_ = nullptr;
+  bool finished = opcContainerClose(container, OPC_CLOSE_TRIM);
+  bool written = finished;
+  if (memoryFile_) {
+    if (memoryFile_->overflowed) RecordDoesNotFit();
+    // A package that is not whole is never written: a truncated file would
+    // pass for a document.
+    if (finished) written = WriteTarget();
+    outputPath_.reset();
+    memoryFile_.reset();
+  }
+  return written;
+}
+
+bool PackageOutput::WriteTarget() {
+  kMavHandle handle = 0;
+  if (kMavOpenU8(outputPath_->c_str(), 5, &handle, 0) != 0) return false;
+  uint32_t count = 0;
+  int32_t result = kMavWrite(handle, memoryFile_->data.get(), memoryFile_->size, &count);
+  int32_t closed = kMavClose(handle);
+  return result == 0 && count == memoryFile_->size && closed == 0;
+}
+
+void PackageOutput::RecordDoesNotFit() const {
+  _kMavSetError(kNoMemoryFileError, 0, utf8Path_.c_str(), 0, "WordProcessingMLDocument.cpp", 127);
+}

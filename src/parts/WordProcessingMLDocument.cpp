@@ -1,0 +1,142 @@
+#include "parts/WordProcessingMLDocument.h"
+
+#include "api/frame.h"
+
+namespace {
+
+struct ImageFormat {
+  const char* extension;
+  const char* contentType;
+};
+
+ImageFormat ImageFormatOf(IMF_FORMAT format) {
+  switch (static_cast<int32_t>(format)) {
+    case 10:
+      return {".bmp", "image/bmp"};
+    case 18:
+      return {".png", "image/png"};
+    default:
+      return {".jpg", "image/jpg"};
+  }
+}
+
+// A header or footer part named after its id, e.g. "/word/headerhId0.xml".
+template <typename PartClass>
+PartClass& AddHeaderFooterPart(std::list<PartClass>& parts, const char* contentType,
+                               const char* relationshipType, const char* idPrefix,
+                               const char* namePrefix) {
+  std::string id = idPrefix + std::to_string(parts.size());
+  PartClass& part = parts.emplace_back();
+  part.contentType = contentType;
+  part.relationshipType = relationshipType;
+  part.relationshipId = id;
+  part.partName = namePrefix + id + ".xml";
+  return part;
+}
+
+}  // namespace
+
+Section& Body::AppendSection(const Section& section) { return sections.emplace_back(section); }
+
+xmlNodePtr Body::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  xmlNodePtr node = NewChild(parent, name);
+  if (sections.empty()) {
+    Section().Write(document, node);
+  } else {
+    for (const Section& section : sections) section.Write(document, node);
+  }
+  return node;
+}
+
+WordProcessingMLDocument::WordProcessingMLDocument() {
+  contentType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+  relationshipType = relationship_type::kOfficeDocument;
+  partName = "/word/document.xml";
+  relationshipId = "rId1";
+  nextZIndex = -1000;
+  nextShapeNumber = 0;
+}
+
+WordProcessingMLDocument::~WordProcessingMLDocument() = default;
+
+int WordProcessingMLDocument::AddImagePart(const uint8_t* bytes, uint32_t count, IMF_FORMAT format,
+                                           std::string& relationshipId) {
+  std::string n = std::to_string(images.size() + 1);
+  relationshipId = "prId" + n;
+  ImageFormat imageFormat = ImageFormatOf(format);
+  std::string name = "word/media/image" + n + imageFormat.extension;
+  opcContainer* container = package_.container();
+  opcPart* part = opcPartCreate(container, name.c_str(), imageFormat.contentType, 0);
+  if (part == nullptr) throw PackageError("opcPartCreate", name);
+  opcContainerOutputStream* stream =
+      opcContainerCreateOutputStream(container, part, OPC_COMPRESSIONOPTION_SUPERFAST);
+  if (stream == nullptr) throw PackageError("opcContainerCreateOutputStream", name);
+  opcContainerWriteOutputStream(stream, bytes, count);
+  // Bytes that do not fit into the package leave it marked as failed; the
+  // generation reports that.
+  opcContainerCloseOutputStream(stream);
+  images.emplace(relationshipId, part);
+  return static_cast<int>(images.size());
+}
+
+opcPart* WordProcessingMLDocument::ImagePart(const std::string& relationshipId) const {
+  auto image = images.find(relationshipId);
+  return image == images.end() ? nullptr : image->second;
+}
+
+std::string WordProcessingMLDocument::AddHyperlink(const std::string& url) {
+  std::string id = "dhId" + std::to_string(hyperlinks.size() + 1);
+  hyperlinks.emplace(id, url);
+  return id;
+}
+
+WordProcessingMLHeader& WordProcessingMLDocument::AddHeaderPart(_LE_WHEREVISIBLE where,
+                                                                Section& section) {
+  WordProcessingMLHeader& header = AddHeaderFooterPart(
+      headers, "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml",
+      relationship_type::kHeader, "hId", "/word/header");
+  section.AddHeaderReference(where, header.relationshipId);
+  return header;
+}
+
+WordProcessingMLFooter& WordProcessingMLDocument::AddFooterPart(_LE_WHEREVISIBLE where,
+                                                                Section& section) {
+  WordProcessingMLFooter& footer = AddHeaderFooterPart(
+      footers, "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml",
+      relationship_type::kFooter, "fId", "/word/footer");
+  section.AddFooterReference(where, footer.relationshipId);
+  return footer;
+}
+
+UniqueXmlDoc WordProcessingMLDocument::BuildXml(WordProcessingMLDocument* document,
+                                                opcContainer* container, opcPart* part) {
+  UniqueXmlDoc xml = NewPartDocument("w:document");
+  body.Write(document, xmlDocGetRootElement(xml.get()));
+  docProps.Save(document, container, nullptr);
+  numbering.Save(document, container, part);
+  fonts.Save(document, container, part);
+  RelateHyperlinks(container, part);
+  RelateImages(container, part);
+  for (WordProcessingMLHeader& header : headers) header.Save(document, container, part);
+  for (WordProcessingMLFooter& footer : footers) footer.Save(document, container, part);
+  WordProcessingMLStyles().Save(document, container, part);
+  settings.Save(document, container, part);
+  return xml;
+}
+
+void WordProcessingMLDocument::RelateHyperlinks(opcContainer* container, opcPart* part) const {
+  for (const auto& [id, url] : hyperlinks) {
+    if (!opcRelationAddExternal(container, part, id.c_str(), url.c_str(),
+                                relationship_type::kHyperlink)) {
+      throw PackageError("opcRelationAddExternal", partName);
+    }
+  }
+}
+
+void WordProcessingMLDocument::RelateImages(opcContainer* container, opcPart* part) const {
+  for (const auto& [id, image] : images) {
+    if (!opcRelationAdd(container, part, id.c_str(), image, relationship_type::kImage)) {
+      throw PackageError("opcRelationAdd", partName);
+    }
+  }
+}

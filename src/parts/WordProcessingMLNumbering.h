@@ -1,0 +1,29 @@
+// The numbering part "/word/numbering.xml": the list definitions that
+// bulleted and numbered paragraphs refer to; equal levels share one.
+#ifndef WMLWRITER_PARTS_WORDPROCESSINGMLNUMBERING_H_
+#define WMLWRITER_PARTS_WORDPROCESSINGMLNUMBERING_H_
+
+#include <string>
+#include <vector>
+
+#include "elements/numbering.h"
+#include "parts/WordProcessingMLPart.h"
+
+class WordProcessingMLNumbering : public WordProcessingMLPart {
+ public:
+  // The n-th entries of both lists carry the id n, from "1".
+  std::vector<AbstractNumbering> abstractNumberings;
+  std::vector<NumberingItem> numberings;
+
+  WordProcessingMLNumbering();
+
+  // The id of a definition for `level`: the newest stored one that it
+  // equals, or a new one.
+  std::string AddList(const Level& level);
+
+  // <w:numbering> with every w:abstractNum, then every w:num.
+  UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
+                        opcPart* part) override;
+};
+
+#endif  // WMLWRITER_PARTS_WORDPROCESSINGMLNUMBERING_H_

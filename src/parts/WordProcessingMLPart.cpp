@@ -1,0 +1,101 @@
+#include "parts/WordProcessingMLPart.h"
+
+#include <libxml/xmlsave.h>
+
+const NamespaceDeclaration kPartNamespaces[11] = {
+    {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
+    {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+    {"m", "http://schemas.openxmlformats.org/officeDocument/2006/math"},
+    {"o", "urn:schemas-microsoft-com:office:office"},
+    {"v", "urn:schemas-microsoft-com:vml"},
+    {"wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
+    {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+    {"pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
+    {"w10", "urn:schemas-microsoft-com:office:word"},
+    {"dc", "http://purl.org/dc/elements/1.1/"},
+    {"cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties"},
+};
+
+namespace relationship_type {
+#define WML_RELATIONSHIP(role) "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" role
+const char kOfficeDocument[] = WML_RELATIONSHIP("officeDocument");
+const char kCoreProperties[] =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+const char kNumbering[] = WML_RELATIONSHIP("numbering");
+const char kFontTable[] = WML_RELATIONSHIP("fontTable");
+const char kStyles[] = WML_RELATIONSHIP("styles");
+const char kSettings[] = WML_RELATIONSHIP("settings");
+const char kHeader[] = WML_RELATIONSHIP("header");
+const char kFooter[] = WML_RELATIONSHIP("footer");
+const char kImage[] = WML_RELATIONSHIP("image");
+const char kHyperlink[] = WML_RELATIONSHIP("hyperlink");
+#undef WML_RELATIONSHIP
+}  // namespace relationship_type
+
+namespace {
+
+// libxml2's output callbacks: they hand the serialised bytes to the part's
+// stream. The stream buffers in memory and takes every byte it is given.
+int WriteToStream(void* context, const char* bytes, int length) {
+  auto* stream = static_cast<opcContainerOutputStream*>(context);
+  uint32_t taken = opcContainerWriteOutputStream(stream, reinterpret_cast<const uint8_t*>(bytes),
+                                                 static_cast<uint32_t>(length));
+  return taken == static_cast<uint32_t>(length) ? length : -1;
+}
+
+int CloseStream(void* /*context*/) { return 0; }
+
+xmlNodePtr RootElement(xmlDoc* document) {
+  for (xmlNodePtr node = document->children; node != nullptr; node = node->next) {
+    if (node->type == XML_ELEMENT_NODE) return node;
+  }
+  return nullptr;
+}
+
+void DeclareNamespaces(xmlNodePtr root) {
+  for (const NamespaceDeclaration& declaration : kPartNamespaces) {
+    xmlNewNs(root, reinterpret_cast<const xmlChar*>(declaration.uri),
+             reinterpret_cast<const xmlChar*>(declaration.prefix));
+  }
+}
+
+}  // namespace
+
+void WordProcessingMLPart::Save(WordProcessingMLDocument* document, opcContainer* container,
+                                opcPart* sourcePart) {
+  std::string name = !partName.empty() && partName[0] == '/' ? partName.substr(1) : partName;
+  opcPart* part = opcPartCreate(container, name.c_str(), contentType, 0);
+  if (part == nullptr) throw PackageError("opcPartCreate", partName);
+  opcContainerOutputStream* stream =
+      opcContainerCreateOutputStream(container, part, OPC_COMPRESSIONOPTION_SUPERFAST);
+  if (stream == nullptr) throw PackageError("opcContainerCreateOutputStream", partName);
+
+  UniqueXmlDoc xml = BuildXml(document, container, part);
+  xmlNodePtr root = xml ? RootElement(xml.get()) : nullptr;
+  if (root != nullptr) DeclareNamespaces(root);
+
+  // The stream is closed here, not by libxml2's close callback, so that its
+  // result is checked where it is made.
+  xmlSaveCtxtPtr context = xmlSaveToIO(WriteToStream, CloseStream, stream, "UTF-8", 0);
+  if (context == nullptr) {
+    opcContainerCloseOutputStream(stream);
+    throw PackageError("xmlSaveToIO", partName);
+  }
+  long saved = xml ? xmlSaveDoc(context, xml.get()) : 0;
+  int closed = xmlSaveClose(context);
+  bool streamClosed = opcContainerCloseOutputStream(stream);
+  if (saved < 0 || closed < 0) throw PackageError("xmlSaveDoc", partName);
+  // A stream that could not be written into the package leaves the package
+  // marked as failed; opcContainerClose reports it at generation.
+  (void)streamClosed;
+  xml.reset();
+  AddRelationship(document, container, sourcePart, part);
+}
+
+void WordProcessingMLPart::AddRelationship(WordProcessingMLDocument* /*document*/,
+                                           opcContainer* container, opcPart* sourcePart,
+                                           opcPart* part) {
+  if (!opcRelationAdd(container, sourcePart, relationshipId.c_str(), part, relationshipType)) {
+    throw PackageError("opcRelationAdd", partName);
+  }
+}

@@ -1,0 +1,116 @@
+// The export frame and the container stack, seen from inside the library.
+#include "api/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+struct FakeParagraph : Element {
+  FakeParagraph() : Element("w:p") {}
+};
+struct FakeTable : Element {
+  FakeTable() : Element("w:tbl") {}
+};
+
+MAVERR ThrownBy(void (*body)()) {
+  try {
+    InExportFrame([&] { body(); });
+  } catch (MAVERR error) {
+    return error;
+  }
+  ADD_FAILURE() << "the frame let the call return";
+  return static_cast<MAVERR>(0);
+}
+
+class ExportFrame : public ::testing::Test {
+ protected:
+  void SetUp() override { theDocument = std::make_unique<WordProcessingMLDocument>(); }
+  void TearDown() override {
+    theDocument.reset();
+    containerStack.clear();
+  }
+};
+
+TEST_F(ExportFrame, AnyExceptionReachesTheHostAsMaverrAndDestroysTheDocument) {
+  void (*bodies[])() = {
+      [] { throw std::bad_alloc(); },
+      [] { throw std::length_error("list too long"); },
+      [] { throw 42; },
+  };
+  for (auto body : bodies) {
+    theDocument = std::make_unique<WordProcessingMLDocument>();
+    EXPECT_EQ(ThrownBy(body), MAVERR_FAILED);
+    EXPECT_EQ(theDocument, nullptr);
+  }
+}
+
+TEST_F(ExportFrame, LeavesTheStackAndHyperlinkAlone) {
+  FakeParagraph paragraph;
+  containerStack.push(&paragraph);
+  currentHyperlinkId = "dhId3";
+  ThrownBy([] { throw std::bad_alloc(); });
+  EXPECT_EQ(containerStack.size(), 1u);
+  EXPECT_EQ(currentHyperlinkId, "dhId3");
+  currentHyperlinkId.clear();
+}
+
+TEST_F(ExportFrame, ReturnsTheBodysResultWhenNothingIsThrown) {
+  EXPECT_TRUE(InExportFrame([] { return true; }));
+  EXPECT_NE(theDocument, nullptr);
+}
+
+TEST_F(ExportFrame, NoDocumentFailsThroughTheFrame) {
+  theDocument.reset();
+  EXPECT_EQ(ThrownBy([] { CurrentDocument(); }), MAVERR_FAILED);
+}
+
+TEST_F(ExportFrame, NewDocumentRestartsTheShapeCounters) {
+  nextShapeNumber = 17;
+  nextZIndex = -990;
+  theDocument = std::make_unique<WordProcessingMLDocument>();
+  EXPECT_EQ(nextShapeNumber, 0);
+  EXPECT_EQ(nextZIndex, -1000);
+}
+
+TEST(ContainerStack, ExitsPopOnlyTheirOwnKindOrANullEntry) {
+  FakeParagraph paragraph;
+  FakeTable table;
+  struct Case {
+    const char* what;
+    std::vector<Element*> entries;
+    bool orNull;
+    size_t sizeAfterParagraphExit;
+  } cases[] = {
+      {"paragraph on top", {&table, &paragraph}, true, 1},
+      {"table on top", {&paragraph, &table}, true, 2},
+      {"null on top, exit takes null", {&table, nullptr}, true, 1},
+      {"null on top, exit does not take null", {&table, nullptr}, false, 2},
+      {"empty stack", {}, true, 0},
+  };
+  for (const Case& c : cases) {
+    ContainerStack stack;
+    for (Element* entry : c.entries) stack.push(entry);
+    stack.popIf<FakeParagraph>(c.orNull);
+    EXPECT_EQ(stack.size(), c.sizeAfterParagraphExit) << c.what;
+  }
+}
+
+TEST(ContainerStack, TypeTestsOfTheTop) {
+  FakeParagraph paragraph;
+  ContainerStack stack;
+  EXPECT_EQ(stack.topAs<FakeParagraph>(), nullptr);
+  EXPECT_FALSE(stack.topIsNull());
+  stack.push(nullptr);
+  EXPECT_EQ(stack.topAs<FakeParagraph>(), nullptr);
+  EXPECT_TRUE(stack.topIsNull());
+  stack.push(&paragraph);
+  EXPECT_EQ(stack.topAs<FakeParagraph>(), &paragraph);
+  EXPECT_EQ(stack.topAs<FakeTable>(), nullptr);
+  stack.clear();
+  EXPECT_TRUE(stack.empty());
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Host files: the stream-file test, the stream store, real files and the
+// injected faults of kMavOpenU8 and kMavWrite.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "wmlhost/control.h"
+#include "wmlhost/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kCreate = 5;
+
+class HostFiles : public testing::Test {
+ protected:
+  void SetUp() override { wmlhost::Reset(); }
+  void TearDown() override { wmlhost::Reset(); }  // closes what a failed test left open
+
+  // A fresh directory of the test's own, removed after it.
+  fs::path Directory() const { return fs::path(directory_.path()); }
+
+  static std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Opens, writes `bytes` in one call and closes; the results of the three.
+  struct Written {
+    int32_t open, write, close;
+    uint32_t count;
+  };
+  static Written WriteWhole(const std::string& path, const std::string& bytes) {
+    Written result{-1, -1, -1, 0};
+    kMavHandle handle = 0;
+    result.open = kMavOpenU8(path.c_str(), kCreate, &handle, 0);
+    if (result.open != 0) return result;
+    result.write =
+        kMavWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), &result.count);
+    result.close = kMavClose(handle);
+    return result;
+  }
+
+ private:
+  TempDir directory_;
+};
+
+TEST_F(HostFiles, IsStreamFileForStarsAndDeclaredPaths) {
+  wmlhost::AddStreamFile("/data/r\xC3\xA9sum\xC3\xA9.docx");
+  struct {
+    const char16_t* path;
+    bool stream;
+  } cases[] = {
+      {u"*x", true},
+      {u"*", true},
+      {u"C:\\jobs\\a*out.docx", true},
+      {u"out.docx*", true},
+      {u"/data/r\u00e9sum\u00e9.docx", true},
+      {u"/data/resume.docx", false},
+      {u"/data/r\u00e9sum\u00e9.docx.bak", false},
+      {u"plain.docx", false},
+      {u"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.path == nullptr ? "(null)" : Utf8Str(c.path).text;
+    EXPECT_EQ(kMavIsStreamFile(c.path) != 0, c.stream) << label;
+  }
+  wmlhost::ClearStreams();
+  EXPECT_EQ(kMavIsStreamFile(u"/data/r\u00e9sum\u00e9.docx"), 0);
+  EXPECT_NE(kMavIsStreamFile(u"*x"), 0);
+}
+
+TEST_F(HostFiles, StreamBytesAppearWhenClosed) {
+  const std::string first("PK\x03\x04\0\0binary\0", 14);
+  const std::string second("\xFF tail");
+  kMavHandle handle = 0;
+  ASSERT_EQ(kMavOpenU8("*out.docx", kCreate, &handle, 0), 0);
+  EXPECT_NE(handle, 0);
+  uint32_t written = 0;
+  EXPECT_EQ(kMavWrite(handle, first.data(), static_cast<uint32_t>(first.size()), &written), 0);
+  EXPECT_EQ(written, first.size());
+  EXPECT_EQ(kMavWrite(handle, second.data(), static_cast<uint32_t>(second.size()), &written), 0);
+  EXPECT_EQ(written, second.size());
+  EXPECT_EQ(kMavWrite(handle, nullptr, 0, &written), 0);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(wmlhost::ReadStream("*out.docx"), std::nullopt);  // not closed yet
+  EXPECT_EQ(kMavClose(handle), 0);
+  EXPECT_EQ(wmlhost::ReadStream("*out.docx"), first + second);
+  EXPECT_EQ(wmlhost::ReadStream("out.docx"), std::nullopt);
+  EXPECT_EQ(wmlhost::ReadStream("*other"), std::nullopt);
+}
+
+TEST_F(HostFiles, ReopenedStreamIsReplacedOnClose) {
+  ASSERT_EQ(WriteWhole("*s", "the long first version").close, 0);
+  kMavHandle handle = 0;
+  ASSERT_EQ(kMavOpenU8("*s", kCreate, &handle, 0), 0);
+  uint32_t written = 0;
+  EXPECT_EQ(kMavWrite(handle, "v2", 2, &written), 0);
+  EXPECT_EQ(wmlhost::ReadStream("*s"), "the long first version");  // until the close
+  EXPECT_EQ(kMavClose(handle), 0);
+  EXPECT_EQ(wmlhost::ReadStream("*s"), "v2");
+
+  ASSERT_EQ(kMavOpenU8("*s", kCreate, &handle, 0), 0);
+  EXPECT_EQ(kMavClose(handle), 0);
+  EXPECT_EQ(wmlhost::ReadStream("*s"), "");  // exists, empty
+
+  wmlhost::ClearStreams();
+  EXPECT_EQ(wmlhost::ReadStream("*s"), std::nullopt);
+}
+
+TEST_F(HostFiles, RealFileRoundTripTruncates) {
+  const fs::path path = Directory() / "out.docx";
+  {
+    std::ofstream old(path, std::ios::binary);
+    old << std::string(100, 'o');
+  }
+  const std::string bytes("PK\x03\x04\0\x01\x02", 7);
+  const Written result = WriteWhole(path.string(), bytes);
+  EXPECT_EQ(result.open, 0);
+  EXPECT_EQ(result.write, 0);
+  EXPECT_EQ(result.count, bytes.size());
+  EXPECT_EQ(result.close, 0);
+  EXPECT_EQ(FileBytes(path), bytes);
+  EXPECT_EQ(wmlhost::ReadStream(path.string()), std::nullopt);  // never in the store
+
+  EXPECT_EQ(WriteWhole((Directory() / "new.docx").string(), "new").close, 0);
+  EXPECT_EQ(FileBytes(Directory() / "new.docx"), "new");
+}
+
+TEST_F(HostFiles, OpenFailures) {
+  kMavHandle handle = 0;
+  const std::string missing = (Directory() / "no-such-dir" / "out.docx").string();
+  EXPECT_NE(kMavOpenU8(missing.c_str(), kCreate, &handle, 0), 0);
+  EXPECT_EQ(handle, 0);
+  for (int32_t mode : {0, 1, 2, 3, 4, 6, -1}) {
+    EXPECT_NE(kMavOpenU8("*m", mode, &handle, 0), 0) << mode;
+    EXPECT_NE(kMavOpenU8((Directory() / "m").string().c_str(), mode, &handle, 0), 0) << mode;
+    EXPECT_EQ(handle, 0) << mode;
+  }
+  EXPECT_FALSE(fs::exists(Directory() / "m"));
+  EXPECT_NE(kMavOpenU8(nullptr, kCreate, &handle, 0), 0);
+  EXPECT_NE(kMavOpenU8("*m", kCreate, nullptr, 0), 0);
+}
+
+TEST_F(HostFiles, UnknownAndClosedHandlesAreRefused) {
+  uint32_t written = 99;
+  EXPECT_NE(kMavWrite(0, "x", 1, &written), 0);
+  EXPECT_EQ(written, 0u);
+  EXPECT_NE(kMavClose(0), 0);
+  EXPECT_NE(kMavClose(424242), 0);
+
+  kMavHandle handle = 0;
+  ASSERT_EQ(kMavOpenU8("*c", kCreate, &handle, 0), 0);
+  EXPECT_EQ(kMavClose(handle), 0);
+  EXPECT_NE(kMavWrite(handle, "x", 1, &written), 0);
+  EXPECT_NE(kMavClose(handle), 0);
+
+  // Reset drops open files; their handles are not given out again.
+  kMavHandle stale = 0;
+  ASSERT_EQ(kMavOpenU8("*d", kCreate, &stale, 0), 0);
+  ASSERT_EQ(kMavOpenU8((Directory() / "d").string().c_str(), kCreate, &handle, 0), 0);
+  wmlhost::Reset();
+  EXPECT_NE(kMavWrite(stale, "x", 1, &written), 0);
+  EXPECT_NE(kMavClose(handle), 0);
+  EXPECT_EQ(wmlhost::ReadStream("*d"), std::nullopt);
+  kMavHandle fresh = 0;
+  ASSERT_EQ(kMavOpenU8("*d", kCreate, &fresh, 0), 0);
+  EXPECT_NE(fresh, stale);
+  EXPECT_NE(fresh, handle);
+  EXPECT_EQ(kMavClose(fresh), 0);
+}
+
+TEST_F(HostFiles, FailNextOpenFailsOneOpen) {
+  wmlhost::FailNextOpen();
+  kMavHandle handle = 0;
+  const std::string path = (Directory() / "f.docx").string();
+  EXPECT_NE(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
+  EXPECT_EQ(handle, 0);
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(WriteWhole(path, "ok").close, 0);
+  EXPECT_EQ(FileBytes(path), "ok");
+
+  wmlhost::FailNextOpen();
+  EXPECT_NE(WriteWhole("*f", "lost").open, 0);
+  EXPECT_EQ(wmlhost::ReadStream("*f"), std::nullopt);
+
+  wmlhost::FailNextOpen();
+  wmlhost::ResetFaults();
+  EXPECT_EQ(WriteWhole("*f", "kept").open, 0);
+  EXPECT_EQ(wmlhost::ReadStream("*f"), "kept");
+
+  wmlhost::FailNextOpen();
+  wmlhost::Reset();
+  EXPECT_EQ(WriteWhole("*f", "again").open, 0);
+}
+
+TEST_F(HostFiles, LimitWritesGivesShortWrites) {
+  // The budget counts every later write, on any handle.
+  for (const bool stream : {true, false}) {
+    SCOPED_TRACE(stream ? "stream" : "real file");
+    wmlhost::LimitWrites(6);
+    const std::string path = stream ? "*limited" : (Directory() / "limited").string();
+    kMavHandle handle = 0;
+    ASSERT_EQ(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
+    uint32_t written = 99;
+    EXPECT_EQ(kMavWrite(handle, "abc", 3, &written), 0);
+    EXPECT_EQ(written, 3u);
+    EXPECT_NE(kMavWrite(handle, "defgh", 5, &written), 0);
+    EXPECT_EQ(written, 3u);
+    EXPECT_NE(kMavWrite(handle, "i", 1, &written), 0);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(kMavWrite(handle, "", 0, &written), 0);  // nothing asked, nothing short
+    EXPECT_EQ(kMavClose(handle), 0);
+    const std::string kept =
+        stream ? wmlhost::ReadStream(path).value_or("(none)") : FileBytes(path);
+    EXPECT_EQ(kept, "abcdef");  // what was taken stays, as in a full disk
+
+    wmlhost::ResetFaults();
+    EXPECT_EQ(WriteWhole(path, "unlimited").write, 0);
+  }
+  wmlhost::LimitWrites(0);
+  const Written none = WriteWhole("*zero", "x");
+  EXPECT_NE(none.write, 0);
+  EXPECT_EQ(none.count, 0u);
+  wmlhost::Reset();
+  EXPECT_EQ(WriteWhole("*zero", "x").write, 0);
+}
+
+}  // namespace

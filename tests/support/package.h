@@ -1,0 +1,174 @@
+// A generated .docx package opened for inspection by tests: its ZIP entries
+// in archive order, each XML part parsed once, XPath over the parts with the
+// package's prefixes registered, the relationships and content types, and
+// validation of every XML part against the ECMA-376 transitional schemas.
+//
+// Every query that cannot be answered (a missing entry, a malformed part, a
+// broken XPath expression) fails the running test with ADD_FAILURE and
+// returns an empty value, so a test goes on and reports what else is wrong.
+//
+//   Package pkg = Package::FromBytes(wmlhost::ReadStream("*out.docx").value());
+//   EXPECT_EQ(pkg.XPathString("word/document.xml", "string(//w:p[1]/w:r[1]/w:t)"), "M&M");
+//   pkg.ExpectSchemaValid();        // every XML part, the always-allowed deviations only
+//   pkg.ExpectReferencesResolve();  // relationship targets, r:id attributes, content types
+#ifndef WMLWRITER_TESTS_SUPPORT_PACKAGE_H_
+#define WMLWRITER_TESTS_SUPPORT_PACKAGE_H_
+
+#include <libxml/tree.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Forms that the writer produces on purpose although the schema does not
+// allow them. The first six are always allowed; the others only when a test
+// names them, because only unusual host input produces them.
+enum class Deviation {
+  // Always allowed.
+  kPageMarginsWithoutGutter,  // w:pgMar without w:gutter
+  kFontChildOrder,            // w:font children in the order charset, pitch, family, panose1
+  kFontWithoutName,           // w:font without w:name (a font registered under an empty name)
+  kTabAlignmentBoth,          // w:tabs/w:tab with w:val "both" (tab alignment code 4)
+  kTableJustifyBoth,          // w:tblPr/w:jc with w:val "both" (table alignment code 4)
+  kWrapSideNone,              // w10:wrap type "topAndBottom" with side "none" (wrap code 2)
+  // Allowed only when asked for.
+  kTableWithoutGrid,           // w:tbl without w:tblGrid (no column widths given)
+  kCheckBoxWithoutSize,        // w:checkBox without w:size or w:sizeAuto
+  kWrapThroughWithoutPolygon,  // wp:wrapThrough without wp:wrapPolygon
+  kPictureWithoutId,           // pic:cNvPr without id (the image bytes never arrived)
+  kNegativeSpaceBefore,        // w:spacing with a negative w:before
+};
+
+// One entry of the ZIP central directory, as package-writer tests see it.
+struct EntryInfo {
+  uint16_t versionMadeBy = 0;
+  uint16_t versionNeeded = 0;
+  uint16_t flag = 0;               // general-purpose bit flag
+  uint16_t compressionMethod = 0;  // 0 stored, 8 deflated
+  uint16_t dosTime = 0;            // MS-DOS time: hours << 11 | minutes << 5 | seconds / 2
+  uint16_t dosDate = 0;            // MS-DOS date: (year - 1980) << 9 | month << 5 | day
+  uint32_t crc = 0;
+  uint64_t compressedSize = 0;
+  uint64_t uncompressedSize = 0;
+  uint32_t externalAttributes = 0;
+  std::string extraField;  // the central directory's extra field, raw
+};
+
+// One relationship of a .rels part, in document order.
+struct Relationship {
+  std::string id;
+  std::string type;
+  std::string target;       // as written
+  bool external = false;    // TargetMode="External"
+  std::string targetEntry;  // the ZIP entry an internal target names ("word/styles.xml"); empty
+                            // when external
+};
+
+// The [Content_Types].xml part, in document order.
+struct PackageContentTypes {
+  struct Default {
+    std::string extension;
+    std::string contentType;
+  };
+  struct Override {
+    std::string partName;  // as written, "/word/document.xml"
+    std::string contentType;
+  };
+  std::vector<Default> defaults;
+  std::vector<Override> overrides;
+
+  // The content type of a ZIP entry ("word/document.xml"): its override, else
+  // the default of its extension (both compared without regard to ASCII
+  // case, as package part names are); empty when it has none.
+  std::string For(const std::string& entry) const;
+};
+
+namespace package_detail {
+struct Entry;  // one ZIP entry read into memory
+}  // namespace package_detail
+
+class Package {
+ public:
+  // A package read from ZIP bytes or from a file. A ZIP that cannot be read
+  // fails the test and gives an empty package.
+  static Package FromBytes(std::string bytes);
+  static Package FromFile(const std::string& path);
+  // Whether `bytes` are a ZIP whose every entry reads back with a matching
+  // CRC; never fails the test.
+  static bool Opens(const std::string& bytes);
+  // Whether the schema folder is present, so that schema checks really run.
+  static bool SchemaAvailable();
+
+  Package(Package&&) noexcept;
+  Package& operator=(Package&&) noexcept;
+  Package(const Package&) = delete;
+  Package& operator=(const Package&) = delete;
+  ~Package();
+
+  // Entry names below may be given with or without a leading "/".
+
+  // The entry names in the order of the central directory.
+  std::vector<std::string> Entries() const;
+  bool Has(const std::string& entry) const;
+  // The uncompressed bytes of an entry.
+  std::string Bytes(const std::string& entry) const;
+  EntryInfo Info(const std::string& entry) const;
+
+  // The parsed XML of a part, parsed once and owned by the package; null
+  // (and the test failed with the parser's message) when it is missing or
+  // not well-formed. The tree must not be changed.
+  xmlDoc* Xml(const std::string& part) const;
+
+  // XPath over a part. The prefixes w, r, m, o, v, wp, a, pic, w10, dc, cp,
+  // ct (content types), rel (relationships), dcterms and xsi are registered.
+  // The string value of the result: "string(...)" or the first node's text.
+  std::string XPathString(const std::string& part, const std::string& expr) const;
+  // The size of a node set, or the value of a numeric expression ("count(...)").
+  int XPathCount(const std::string& part, const std::string& expr) const;
+  // The string value of every node of a node set, in document order.
+  std::vector<std::string> XPathStrings(const std::string& part, const std::string& expr) const;
+  // Whether a node set is not empty (or the boolean value of other results).
+  bool XPathExists(const std::string& part, const std::string& expr) const;
+
+  // The relationships of a part (word/_rels/document.xml.rels for
+  // "word/document.xml"), or of the package for "" (_rels/.rels). Empty when
+  // the part has no relationship part.
+  std::vector<Relationship> Relationships(const std::string& part) const;
+  PackageContentTypes ContentTypes() const;
+
+  // Validates every XML part (every entry ending in .xml or .rels,
+  // [Content_Types].xml included) against word.xsd and fails the test once
+  // per error that is not an allowed deviation, naming the part, the line,
+  // the node and the validator's message. `alsoAllowed` adds deviations of
+  // the kind that only unusual host input produces, for this call only.
+  // Without the schema folder it prints a notice once and checks nothing.
+  void ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed = {}) const;
+  // The errors of one part that are not allowed deviations, as
+  // "<node path>: <message>", in the validator's order.
+  std::vector<std::string> SchemaErrors(const std::string& part,
+                                        const std::vector<Deviation>& alsoAllowed = {}) const;
+
+  // Fails the test for every internal relationship whose target is not an
+  // entry, every duplicate relationship id, every relationship-namespace
+  // attribute (r:id, r:embed, r:link, ...) that names no relationship of
+  // its own part's .rels, and every entry without a content type.
+  void ExpectReferencesResolve() const;
+
+ private:
+  using Entry = package_detail::Entry;
+  struct Cache;
+  Package();
+
+  const Entry* Find(const std::string& entry) const;
+  const Entry* Require(const std::string& entry, const char* what) const;
+
+  std::vector<Entry> entries_;
+  std::unique_ptr<Cache> cache_;  // parsed parts
+};
+
+// The name of the relationship part of `part` ("" for the package).
+std::string RelationshipPartOf(const std::string& part);
+
+#endif  // WMLWRITER_TESTS_SUPPORT_PACKAGE_H_
