@@ -8,6 +8,8 @@ set -euo pipefail
 packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
                 libgtest-dev libgmock-dev nlohmann-json3-dev)
 packages_test=(libxml2-utils clang-format gcc-multilib g++-multilib)
+# Real readers for the end-to-end checks.
+packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils)
 
 missing_packages() {
   local package

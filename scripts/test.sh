@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages build test
+ensure_packages build test readers
 
 jobs=$(nproc)
 

@@ -20,6 +20,12 @@ WordProcessingMLDocument& CurrentDocument() {
   return *theDocument;
 }
 
+Section& CurrentSectionOrDefault() {
+  Body& body = CurrentDocument().body;
+  if (Section* section = body.LastSection()) return *section;
+  return body.AppendSection(Section());
+}
+
 void DiscardDocument() { theDocument.reset(); }
 
 bool CreateOOXMLDocument(const char16_t* path) {

@@ -42,6 +42,13 @@ class ContainerStack {
   void popIf(bool orNull) {
     if (topAs<T>() != nullptr || (orNull && topIsNull())) pop();
   }
+  // Replaces every entry that points at `destroyed` (a container that was
+  // absorbed into another one) by `replacement`, which may be null.
+  void replace(const Element* destroyed, Element* replacement) {
+    for (Element*& entry : entries_) {
+      if (entry == destroyed) entry = replacement;
+    }
+  }
   const std::vector<Element*>& entries() const { return entries_; }
 
  private:
@@ -72,6 +79,11 @@ class MissingRecord : public std::invalid_argument {
 
 // The document, or NoDocument.
 WordProcessingMLDocument& CurrentDocument();
+
+// The current section (the last one of the body). Before the first
+// AddSection a default section is appended first; it is not pushed on the
+// container stack.
+Section& CurrentSectionOrDefault();
 
 // Destroys the document under construction, if any.
 void DiscardDocument();

@@ -1,19 +1,252 @@
+// The table exports: AddTable opens a table in the cell, text box or
+// section on top of the container stack, AddTableRow adds a whole row and
+// opens its content cells, ExitCell and ExitTable close them again.
+//
+// Every opening call pushes as many entries as the matching exits pop, also
+// when nothing can be built (null entries), so that a table the host puts
+// where none can go (a header, an open paragraph) is dropped as a whole.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "api/frame.h"
-#include "api/not_built.h"
+#include "elements/paragraph.h"
+#include "elements/section.h"
+#include "elements/table.h"
+#include "elements/vml.h"
 
-void AddTable(_TABLEFORMAT* /*format*/) {
-  return InExportFrame([&]() -> void { throw NotBuilt("AddTable"); });
+namespace {
+
+// Space above or below a table is given as a spacer paragraph; the spacer's
+// own line is this high, so only what lies beyond it is asked for.
+constexpr int32_t kSpacerLineHeight = 20;
+constexpr int32_t kLineRuleExact = 4;
+constexpr int32_t kBorderStyleDouble = 4;
+constexpr int32_t kMergeContinue = 0;
+constexpr int32_t kMergeRestart = 1;
+constexpr int32_t kShadingClear = 0;
+constexpr int32_t kBidiVisualOn = 1;
+// The text-flow code of a left-to-right, horizontal text box.
+constexpr int32_t kTextBoxFlowHorizontal = 1;
+
+// A host colour 0x00BBGGRR as the element model's 0x00RRGGBB; the top byte
+// is dropped.
+int32_t ColorFromHost(uint32_t hostColor) {
+  return static_cast<int32_t>(((hostColor & 0xFFu) << 16) | (hostColor & 0xFF00u) |
+                              ((hostColor >> 16) & 0xFFu));
 }
 
-void ExitTable(long /*spaceAfter*/) {
-  return InExportFrame([&]() -> void { throw NotBuilt("ExitTable"); });
+// A border width in twips as eighths of a point. The two lines of a double
+// border share the width.
+int32_t BorderSizeFromHost(int32_t style, int32_t widthTwips) {
+  if (style == kBorderStyleDouble) widthTwips /= 2;
+  return static_cast<int32_t>(widthTwips * 8.0 / 20.0);
 }
 
-void AddTableRow(_TABLEROWFORMAT* /*format*/) {
-  return InExportFrame([&]() -> void { throw NotBuilt("AddTableRow"); });
+// A childless paragraph whose height is `before` + `after` + its own line.
+std::unique_ptr<Paragraph> SpacerParagraph(int32_t before, int32_t after) {
+  auto spacer = std::make_unique<Paragraph>();
+  Spacing& spacing = spacer->properties.spacing;
+  spacing.before = before;
+  spacing.after = after;
+  spacing.line = kSpacerLineHeight;
+  spacing.lineRule = kLineRuleExact;
+  return spacer;
+}
+
+// The containers that hold tables: a cell, a text box or a section, as
+// found on top of the container stack. At most one is set.
+struct BlockContainer {
+  Cell* cell = nullptr;
+  TextBox* textBox = nullptr;
+  Section* section = nullptr;
+
+  static BlockContainer OnTop() {
+    return {containerStack.topAs<Cell>(), containerStack.topAs<TextBox>(),
+            containerStack.topAs<Section>()};
+  }
+  bool exists() const { return cell != nullptr || textBox != nullptr || section != nullptr; }
+
+  // REQUIRES: exists().
+  void AddParagraph(std::unique_ptr<Paragraph> paragraph) const {
+    if (cell != nullptr) {
+      cell->AddChild(std::move(paragraph));
+    } else if (textBox != nullptr) {
+      textBox->content.AddChild(std::move(paragraph));
+    } else {
+      section->AppendParagraph(std::move(paragraph));
+    }
+  }
+
+  // REQUIRES: exists(). A section takes the table straight into its blocks:
+  // its last paragraph stays the one that later object-only content may
+  // join.
+  Table& AddTable(std::unique_ptr<Table> table) const {
+    Table& stored = *table;
+    if (cell != nullptr) {
+      cell->AddChild(std::move(table));
+    } else if (textBox != nullptr) {
+      textBox->content.AddChild(std::move(table));
+    } else {
+      section->blocks.Add(std::move(table));
+    }
+    return stored;
+  }
+};
+
+// A table in a right-to-left section or text box lays out its columns from
+// the right. A text box that holds a table cannot keep a vertical or
+// right-to-left flow, so its flow is reset to horizontal.
+void ApplyContainerDirection(const BlockContainer& container, Table& table) {
+  BidiVisual& bidiVisual = table.properties.bidiVisual;
+  if (container.section != nullptr &&
+      container.section->textFlow.value == kTextFlowRightToLeft) {
+    bidiVisual.value = kBidiVisualOn;
+  }
+  if (TextBox* box = container.textBox) {
+    if (box->direction == kTextFlowRightToLeft) bidiVisual.value = kBidiVisualOn;
+    if (box->direction > kTextBoxFlowHorizontal) {
+      box->direction = kTextBoxFlowHorizontal;
+      box->layoutFlow = kTextBoxFlowHorizontal;
+      box->layoutFlowAlt = kTextBoxFlowHorizontal;
+    }
+  }
+}
+
+std::unique_ptr<Table> TableFromHost(const _TABLEFORMAT& format) {
+  if (format.columnCount > 0 && format.columnWidths == nullptr) {
+    throw MissingRecord("AddTable: columnWidths");
+  }
+  auto table = std::make_unique<Table>();
+  TableProperties& properties = table->properties;
+  properties.justification.value = format.alignment;
+  if (format.indent > 0) properties.indent.value = format.indent;
+  // The host measures its column widths without cell padding.
+  properties.cellMargins.left.value = 0;
+  properties.cellMargins.right.value = 0;
+  for (int32_t i = 0; i < format.columnCount; ++i) {
+    // A -1 width is a column the host dropped from its grid.
+    if (format.columnWidths[i] != -1) table->grid.AddColumn(GridCol(format.columnWidths[i]));
+  }
+  return table;
+}
+
+// The cell that receives content is the one in the row and column where
+// the (possibly merged) cell starts.
+bool IsContentCell(const _TABLECELLFORMAT& cell, int32_t rowIndex) {
+  return cell.originRow == rowIndex && cell.originColumn == cell.firstColumn;
+}
+
+void SetBorderFromHost(Border& border, int32_t style, int32_t widthTwips, uint32_t hostColor) {
+  border.style = style;
+  border.color = ColorFromHost(hostColor);
+  border.size = BorderSizeFromHost(style, widthTwips);
+}
+
+std::unique_ptr<Cell> CellFromHost(const _TABLECELLFORMAT& record) {
+  auto cell = std::make_unique<Cell>();
+  CellProperties& properties = cell->properties;
+  properties.verticalAlignment.value = record.verticalAlignment;
+  properties.textDirection.value = record.textDirection;
+  if (record.mergeContinue != 0) {
+    // A continuation never gets content from the host, but the cell must
+    // still end with a paragraph.
+    properties.verticalMerge.value = kMergeContinue;
+    cell->AddChild(std::make_unique<Paragraph>());
+  } else if (record.mergeStart != 0) {
+    properties.verticalMerge.value = kMergeRestart;
+  }
+  // Computed unsigned so that nonsense columns wrap instead of overflowing.
+  properties.gridSpan.value = static_cast<int32_t>(static_cast<uint32_t>(record.lastColumn) -
+                                                   static_cast<uint32_t>(record.firstColumn) + 1u);
+  properties.width.value = record.width;
+  // The host marks "no shading" with any colour that has a top byte.
+  if ((record.shadingColor >> 24) == 0) {
+    properties.shading.color = ColorFromHost(record.shadingColor);
+    properties.shading.fill = properties.shading.color;
+    properties.shading.pattern = kShadingClear;
+  }
+  CellBorders& borders = properties.borders;
+  SetBorderFromHost(borders.top, record.topBorderStyle, record.topBorderWidth,
+                    record.topBorderColor);
+  SetBorderFromHost(borders.bottom, record.bottomBorderStyle, record.bottomBorderWidth,
+                    record.bottomBorderColor);
+  SetBorderFromHost(borders.left, record.leftBorderStyle, record.leftBorderWidth,
+                    record.leftBorderColor);
+  SetBorderFromHost(borders.right, record.rightBorderStyle, record.rightBorderWidth,
+                    record.rightBorderColor);
+  return cell;
+}
+
+}  // namespace
+
+void AddTable(_TABLEFORMAT* format) {
+  InExportFrame([&] {
+    const BlockContainer container = BlockContainer::OnTop();
+    if (!container.exists()) {
+      // Nothing is built, but ExitTable still finds its entry.
+      containerStack.push(nullptr);
+      return;
+    }
+    if (format == nullptr) throw MissingRecord("AddTable: format");
+    std::unique_ptr<Table> table = TableFromHost(*format);
+    ApplyContainerDirection(container, *table);
+    if (format->spaceBefore > kSpacerLineHeight) {
+      container.AddParagraph(SpacerParagraph(format->spaceBefore - kSpacerLineHeight, 0));
+    }
+    containerStack.push(&container.AddTable(std::move(table)));
+  });
+}
+
+void AddTableRow(_TABLEROWFORMAT* format) {
+  InExportFrame([&] {
+    if (format == nullptr) throw MissingRecord("AddTableRow: format");
+    const _TABLEROWFORMAT& record = *format;
+    if (record.cellCount > 0 && record.cells == nullptr) {
+      throw MissingRecord("AddTableRow: cells");
+    }
+    Table* table = containerStack.topAs<Table>();
+    auto row = std::make_unique<Row>();
+    row->properties.height.value = record.height;
+    // Null entries when there is no table, so that each ExitCell still
+    // finds one.
+    std::vector<Cell*> cellsToOpen;
+    for (int32_t i = 0; i < record.cellCount; ++i) {
+      const _TABLECELLFORMAT cellRecord = record.cells[i];
+      const bool isContentCell = IsContentCell(cellRecord, record.rowIndex);
+      if (table == nullptr) {
+        if (isContentCell) cellsToOpen.push_back(nullptr);
+        continue;
+      }
+      Cell& cell = row->AddCell(CellFromHost(cellRecord));
+      if (isContentCell) cellsToOpen.push_back(&cell);
+    }
+    if (table != nullptr) table->AddRow(std::move(row));
+    // The host fills the cells from left to right, so the first one goes on
+    // top.
+    std::for_each(cellsToOpen.rbegin(), cellsToOpen.rend(),
+                  [](Cell* cell) { containerStack.push(cell); });
+  });
 }
 
 void ExitCell() {
-  return InExportFrame([&]() -> void { throw NotBuilt("ExitCell"); });
+  InExportFrame([&] { containerStack.popIf<Cell>(/*orNull=*/true); });
 }
 
+void ExitTable(long spaceAfter) {
+  InExportFrame([&] {
+    if (containerStack.topIsNull()) {
+      containerStack.pop();
+      return;
+    }
+    if (containerStack.topAs<Table>() == nullptr) return;
+    containerStack.pop();
+    if (spaceAfter <= kSpacerLineHeight) return;
+    // The host's value is 32 bits; a wider long is clamped, not wrapped.
+    const long after = std::min<long>(spaceAfter - kSpacerLineHeight, INT32_MAX);
+    const BlockContainer container = BlockContainer::OnTop();
+    if (container.exists()) container.AddParagraph(SpacerParagraph(0, static_cast<int32_t>(after)));
+  });
+}

@@ -35,9 +35,7 @@ xmlNodePtr Panose::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr pare
   return node;
 }
 
-std::array<const Element*, 4> Font::Members() const {
-  return {&charset, &pitch, &family, &panose};
-}
+std::array<const Element*, 4> Font::Members() const { return {&charset, &pitch, &family, &panose}; }
 
 bool Font::HasContent() const {
   if (!fontName.empty()) return true;

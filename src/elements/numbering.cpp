@@ -2,8 +2,8 @@
 
 namespace {
 
-const char* const kNumberFormatNames[] = {nullptr,      "bullet",      "decimal",
-                                          "lowerRoman", "upperRoman",  "lowerLetter",
+const char* const kNumberFormatNames[] = {nullptr,       "bullet",     "decimal",
+                                          "lowerRoman",  "upperRoman", "lowerLetter",
                                           "upperLetter", "aiueo",      "ideographDigital"};
 
 // Tab stops match on position and alignment; the leader does not count.

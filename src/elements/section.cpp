@@ -40,8 +40,7 @@ xmlNodePtr TextFlowDirection::Write(WordProcessingMLDocument* /*document*/,
   return node;
 }
 
-xmlNodePtr TitlePageHeader::Write(WordProcessingMLDocument* /*document*/,
-                                  xmlNodePtr parent) const {
+xmlNodePtr TitlePageHeader::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   SetSwitchAttr(node, "w:val", value);
   return node;
@@ -89,8 +88,7 @@ xmlNodePtr Margins::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr par
 }
 
 bool PageSize::HasContent() const {
-  return width != kUnset || height != kUnset ||
-         Keyword(kOrientationNames, orientation) != nullptr;
+  return width != kUnset || height != kUnset || Keyword(kOrientationNames, orientation) != nullptr;
 }
 
 xmlNodePtr PageSize::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {

@@ -27,7 +27,15 @@ std::string TargetName(const char16_t* path, const std::string& utf8Path) {
   return star == std::string::npos ? utf8Path : utf8Path.substr(star);
 }
 
+package_detail::BufferAllocator bufferAllocator = std::malloc;
+
 }  // namespace
+
+package_detail::BufferAllocator package_detail::SetBufferAllocator(BufferAllocator allocator) {
+  BufferAllocator previous = bufferAllocator;
+  bufferAllocator = allocator;
+  return previous;
+}
 
 uint32_t MemoryFile::Read(void* context, uint8_t* buffer, uint32_t length) {
   MemoryFile& file = FileOf(context);
@@ -94,7 +102,7 @@ bool PackageOutput::Open(const char16_t* path) {
   } else {
     uint32_t capacity = PackageCapacity();
     auto file = std::make_unique<MemoryFile>();
-    file->data.reset(static_cast<uint8_t*>(std::malloc(capacity)));
+    file->data.reset(static_cast<uint8_t*>(bufferAllocator(capacity)));
     if (!file->data) {
       _kMavSetError(kNoMemoryFileError, 0, utf8Path_.c_str(), 0, "WordProcessingMLDocument.cpp",
                     127);
@@ -110,7 +118,8 @@ bool PackageOutput::Open(const char16_t* path) {
   }
   if (container_ == nullptr) return false;
   opcExtensionRegister(container_, "xml", "application/xml");
-  opcExtensionRegister(container_, "rels", "application/vnd.openxmlformats-package.relationships+xml");
+  opcExtensionRegister(container_, "rels",
+                       "application/vnd.openxmlformats-package.relationships+xml");
   return true;
 }
 

@@ -51,6 +51,13 @@ constexpr uint32_t kNoMemoryFileError = 0x8004C201;
 // The capacity in bytes that the host setting asks for.
 uint32_t PackageCapacity();
 
+namespace package_detail {
+// The allocation of the package buffer, replaceable so that tests can make
+// it fail; gives the previous one.
+using BufferAllocator = void* (*)(size_t bytes);
+BufferAllocator SetBufferAllocator(BufferAllocator allocator);
+}  // namespace package_detail
+
 class PackageOutput {
  public:
   PackageOutput() = default;

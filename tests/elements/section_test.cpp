@@ -120,9 +120,8 @@ TEST(Columns, ListWithSwitchesAndSpace) {
   columns.equalWidth = 0;
   columns.space = 0;
   columns.columnList = {Column(4000, 700), Column(4500, -1)};
-  EXPECT_EQ(XmlOf(columns),
-            R"(<w:cols w:sep="1" w:num="2" w:space="0" w:equalWidth="0">)"
-            R"(<w:col w:w="4000" w:space="700"/><w:col w:w="4500"/></w:cols>)");
+  EXPECT_EQ(XmlOf(columns), R"(<w:cols w:sep="1" w:num="2" w:space="0" w:equalWidth="0">)"
+                            R"(<w:col w:w="4000" w:space="700"/><w:col w:w="4500"/></w:cols>)");
 
   // Any set value other than 0 is "1"; unset switches and space are left
   // out, w:num is always there. A column with nothing set writes nothing
@@ -173,10 +172,19 @@ TEST(HeaderFooterReference, TypeFromWhere) {
     int32_t where;
     const char* type;  // null: nothing written
   } cases[] = {
-      {-1, nullptr},   {0, "default"}, {1, "first"},   {2, "default"}, {3, "default"},
-      {4, "even"},     {5, "default"}, {6, "default"}, {7, "default"},
+      {-1, nullptr},
+      {0, "default"},
+      {1, "first"},
+      {2, "default"},
+      {3, "default"},
+      {4, "even"},
+      {5, "default"},
+      {6, "default"},
+      {7, "default"},
       // Outside the host's codes a reference still has its type.
-      {8, "default"},  {-2, "default"}, {INT32_MIN, "default"},
+      {8, "default"},
+      {-2, "default"},
+      {INT32_MIN, "default"},
   };
   for (const auto& c : cases) {
     HeaderFooterReference header("w:headerReference", c.where, "hId0");
@@ -258,11 +266,7 @@ TEST(Section, TextFlowRightToLeftWritesBidi) {
     int32_t textFlow;
     const char* xml;
   } cases[] = {
-      {2, "<w:bidi/>"},
-      {6, R"(<w:textDirection w:val="btLr"/>)"},
-      {3, ""},
-      {-1, ""},
-      {9, ""},
+      {2, "<w:bidi/>"}, {6, R"(<w:textDirection w:val="btLr"/>)"}, {3, ""}, {-1, ""}, {9, ""},
   };
   for (const auto& c : cases) {
     Section section;
@@ -292,8 +296,7 @@ TEST(Section, BreakParagraphRepeatsSpaceAfter) {
     section.AppendParagraph(std::move(paragraph));
     const std::string last = std::string("<w:p><w:pPr>") + c.spacing +
                              R"(</w:pPr><w:r><w:t xml:space="preserve">last</w:t></w:r></w:p>)";
-    EXPECT_EQ(XmlOf(section),
-              last + BreakParagraph("<w:sectPr/>", c.repeated ? c.spacing : ""))
+    EXPECT_EQ(XmlOf(section), last + BreakParagraph("<w:sectPr/>", c.repeated ? c.spacing : ""))
         << c.after;
     section.isFinalSection = 1;
     EXPECT_EQ(XmlOf(section), last + "<w:sectPr/>") << c.after;
@@ -329,7 +332,8 @@ TEST(Section, InlineObjectOpensACarrierUnlessTheLastParagraphHoldsOnlyObjects) {
   } cases[] = {
       {"text", [] { return ParagraphWithText("a"); }},
       {"no runs", [] { return std::make_unique<Paragraph>(); }},
-      {"object and text", [] {
+      {"object and text",
+       [] {
          auto p = std::make_unique<Paragraph>();
          auto objects = std::make_unique<TextRun>();
          objects->AddObject(Object());
@@ -347,8 +351,9 @@ TEST(Section, InlineObjectOpensACarrierUnlessTheLastParagraphHoldsOnlyObjects) {
     EXPECT_EQ(section.lastParagraph, section.blocks[1]) << c.what;
     section.isFinalSection = 1;
     std::string xml = XmlOf(section);
-    EXPECT_NE(xml.find(std::string("<w:p>") + kCarrierMark + "<w:r><w:pict/></w:r></w:p><w:sectPr/>"),
-              std::string::npos)
+    EXPECT_NE(
+        xml.find(std::string("<w:p>") + kCarrierMark + "<w:r><w:pict/></w:r></w:p><w:sectPr/>"),
+        std::string::npos)
         << c.what << ": " << xml;
   }
 }
@@ -359,8 +364,9 @@ TEST(Section, InlineObjectGoesToTheLastParagraphEvenAfterATable) {
   section.blocks.Add(std::make_unique<Element>("w:tbl"));
   section.AppendInlineObject(Object("w:object"));
   section.isFinalSection = 1;
-  EXPECT_EQ(XmlOf(section), std::string("<w:p>") + kCarrierMark +
-                                "<w:r><w:pict/></w:r><w:r><w:object/></w:r></w:p><w:tbl/><w:sectPr/>");
+  EXPECT_EQ(XmlOf(section),
+            std::string("<w:p>") + kCarrierMark +
+                "<w:r><w:pict/></w:r><w:r><w:object/></w:r></w:p><w:tbl/><w:sectPr/>");
 }
 
 TEST(Section, NextParagraphAbsorbsTheCarrier) {

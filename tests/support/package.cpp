@@ -61,7 +61,8 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && EqualsIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
+  return text.size() >= end.size() &&
+         EqualsIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
 }
 
 std::string Normalize(const std::string& entry) {
@@ -142,17 +143,29 @@ ZPOS64_T ZCALLBACK MemoryTell(voidpf /*opaque*/, voidpf stream) {
   return static_cast<MemoryStream*>(stream)->position;
 }
 
+// unzip moves back within the central directory with a "negative" offset
+// relative to the current position, so offsets from the current position
+// and the end are taken as signed.
 long ZCALLBACK MemorySeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
   auto* memory = static_cast<MemoryStream*>(stream);
-  uint64_t base = 0;
+  const int64_t size = static_cast<int64_t>(memory->bytes->size());
+  int64_t target;
   switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = memory->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = memory->bytes->size(); break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_SET:
+      if (offset > static_cast<uint64_t>(size)) return -1;
+      target = static_cast<int64_t>(offset);
+      break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+      target = static_cast<int64_t>(memory->position) + static_cast<int64_t>(offset);
+      break;
+    case ZLIB_FILEFUNC_SEEK_END:
+      target = size + static_cast<int64_t>(offset);
+      break;
+    default:
+      return -1;
   }
-  if (offset > memory->bytes->size() - base) return -1;
-  memory->position = base + offset;
+  if (target < 0 || target > size) return -1;
+  memory->position = static_cast<uint64_t>(target);
   return 0;
 }
 
@@ -175,7 +188,8 @@ namespace {
 
 // Reads every entry with its central directory record and checks its CRC.
 // Gives false and a reason when the bytes are not such a ZIP.
-bool ReadZip(const std::string& bytes, std::vector<package_detail::Entry>* entries, std::string* error) {
+bool ReadZip(const std::string& bytes, std::vector<package_detail::Entry>* entries,
+             std::string* error) {
   MemoryStream stream{&bytes, 0};
   zlib_filefunc64_def functions{};
   functions.zopen64_file = MemoryOpen;
@@ -309,7 +323,8 @@ OwnedDoc ParsePart(const std::string& bytes, const std::string& name, std::strin
   xmlFreeParserCtxt(context);
   if (document == nullptr || !errors.messages.empty() || !namespacesOk) {
     *error = errors.messages.empty() ? std::string("not well-formed") : errors.messages.front();
-    for (size_t i = 1; i < errors.messages.size() && i < 5; ++i) *error += "; " + errors.messages[i];
+    for (size_t i = 1; i < errors.messages.size() && i < 5; ++i)
+      *error += "; " + errors.messages[i];
     return nullptr;
   }
   return document;
@@ -380,7 +395,8 @@ std::string NodePath(xmlNodePtr node) {
       if (SameName(s, node)) ++count;
     }
     const char* prefix = PrefixOf(node);
-    std::string step = (prefix != nullptr ? std::string(prefix) + ":" : std::string()) + S(node->name);
+    std::string step =
+        (prefix != nullptr ? std::string(prefix) + ":" : std::string()) + S(node->name);
     if (count > 1) step += "[" + std::to_string(position) + "]";
     path = "/" + step + path;
   }
@@ -513,14 +529,19 @@ const DeviationRule kDeviationRules[] = {
      [](xmlNodePtr node) { return !Attr(node, "w:name") && !ElementChildren(node).empty(); },
      nullptr},
     {Deviation::kTabAlignmentBoth, true, "w:tab", "w:tabs",
-     R"(^Element 'w:tab', attribute 'w:val)" R"(': \[facet 'enumeration'\] The value 'both' is not an element of the set \{[^}]*\}\.$)",
+     R"(^Element 'w:tab', attribute 'w:val)"
+     R"(': \[facet 'enumeration'\] The value 'both' is not an element of the set \{[^}]*\}\.$)",
      [](xmlNodePtr node) { return Attr(node, "w:val") == "both"; }, nullptr},
     {Deviation::kTableJustifyBoth, true, "w:jc", "w:tblPr",
-     R"(^Element 'w:jc', attribute 'w:val)" R"(': \[facet 'enumeration'\] The value 'both' is not an element of the set \{[^}]*\}\.$)",
+     R"(^Element 'w:jc', attribute 'w:val)"
+     R"(': \[facet 'enumeration'\] The value 'both' is not an element of the set \{[^}]*\}\.$)",
      [](xmlNodePtr node) { return Attr(node, "w:val") == "both"; }, nullptr},
     {Deviation::kWrapSideNone, true, "w10:wrap", nullptr,
-     R"(^Element 'w10:wrap', attribute 'side)" R"(': \[facet 'enumeration'\] The value 'none' is not an element of the set \{[^}]*\}\.$)",
-     [](xmlNodePtr node) { return Attr(node, "side") == "none" && Attr(node, "type") == "topAndBottom"; },
+     R"(^Element 'w10:wrap', attribute 'side)"
+     R"(': \[facet 'enumeration'\] The value 'none' is not an element of the set \{[^}]*\}\.$)",
+     [](xmlNodePtr node) {
+       return Attr(node, "side") == "none" && Attr(node, "type") == "topAndBottom";
+     },
      nullptr},
 
     // A table with properties only: the grid is missed at its end.
@@ -542,11 +563,16 @@ const DeviationRule kDeviationRules[] = {
      }},
     {Deviation::kCheckBoxWithoutSize, false, "w:checkBox", nullptr,
      R"(^Element 'w:checkBox': Missing child element\(s\)\. Expected is one of \( w:size, w:sizeAuto \)\.$)",
-     [](xmlNodePtr node) { return !HasChild(node, {"w:size", "w:sizeAuto"}); }, nullptr},
+     [](xmlNodePtr node) {
+       return !HasChild(node, {"w:size", "w:sizeAuto"});
+     },
+     nullptr},
     // A check box with a default or a state but no size.
     {Deviation::kCheckBoxWithoutSize, false, "*", "w:checkBox",
      R"(^Element 'w:(default|checked)': This element is not expected\. Expected is one of \( w:size, w:sizeAuto \)\.$)",
-     [](xmlNodePtr node) { return !HasChild(node->parent, {"w:size", "w:sizeAuto"}); },
+     [](xmlNodePtr node) {
+       return !HasChild(node->parent, {"w:size", "w:sizeAuto"});
+     },
      [](xmlNodePtr node) { InsertFirst(node->parent, NewSibling(node->parent, "sizeAuto")); }},
     {Deviation::kWrapThroughWithoutPolygon, false, "wp:wrapThrough", nullptr,
      R"(^Element 'wp:wrapThrough': Missing child element\(s\)\. Expected is \( wp:wrapPolygon \)\.$)",
@@ -801,7 +827,7 @@ Package Package::FromFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     ADD_FAILURE() << "cannot open " << path;
-    return FromBytes(std::string());
+    return Package();
   }
   std::stringstream content;
   content << file.rdbuf();
@@ -1020,8 +1046,7 @@ void Package::ExpectReferencesResolve() const {
   if (!Has(kContentTypesName)) {
     ADD_FAILURE() << "the package has no " << kContentTypesName;
   }
-  PackageContentTypes types =
-      Has(kContentTypesName) ? ContentTypes() : PackageContentTypes();
+  PackageContentTypes types = Has(kContentTypesName) ? ContentTypes() : PackageContentTypes();
   for (const Entry& entry : entries_) {
     const std::string& name = entry.name;
     if (name == kContentTypesName || (!name.empty() && name.back() == '/')) continue;

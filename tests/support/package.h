@@ -17,7 +17,6 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,10 +139,16 @@ class Package {
 
   // Validates every XML part (every entry ending in .xml or .rels,
   // [Content_Types].xml included) against word.xsd and fails the test once
-  // per error that is not an allowed deviation, naming the part, the line,
-  // the node and the validator's message. `alsoAllowed` adds deviations of
-  // the kind that only unusual host input produces, for this call only.
-  // Without the schema folder it prints a notice once and checks nothing.
+  // per error that is not an allowed deviation (at most 50 per part, then
+  // one failure with the rest's count), naming the part, the line, the node
+  // and the validator's message. `alsoAllowed` adds deviations of the kind
+  // that only unusual host input produces, for this call only. Without the
+  // schema folder it prints a notice once and checks nothing.
+  // Where an allowed form makes libxml2 skip the rest of an element (a
+  // table without grid, the font child order), that part is checked again
+  // with the form made valid, so nothing behind it goes unchecked.
+  // Note: libxml2 needs seconds to describe an unexpected element directly
+  // inside w:body or w:p, so provoke faults deeper down in tests.
   void ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed = {}) const;
   // The errors of one part that are not allowed deviations, as
   // "<node path>: <message>", in the validator's order.

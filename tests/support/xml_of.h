@@ -62,8 +62,7 @@ std::string XmlOf(const E& element) {
 template <class E>
 std::string XmlOfChildren(const E& element) {
   xml_of_detail::ScratchRoot scratch;
-  static_cast<void>(
-      element.Write(static_cast<WordProcessingMLDocument*>(nullptr), scratch.root()));
+  static_cast<void>(element.Write(static_cast<WordProcessingMLDocument*>(nullptr), scratch.root()));
   return scratch.AllWritten();
 }
 

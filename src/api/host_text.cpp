@@ -1,0 +1,125 @@
+#include "api/host_text.h"
+
+#include <cstdint>
+
+#include "host/host.h"
+
+namespace {
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Characters of XML 1.0 (code points, not units).
+bool XmlCanCarry(uint32_t c) {
+  return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 character at `i`; false for a malformed sequence
+// (overlong forms, surrogates and values past U+10FFFF included).
+bool DecodeUtf8(std::string_view text, size_t& i, uint32_t& c) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+  uint8_t lead = byte(i);
+  size_t length = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 0;
+  if (length == 0 || i + length > text.size()) return false;
+  static const uint32_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  static const uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  c = lead & kLeadMask[length];
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return false;
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+  i += length;
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  uint32_t c = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (!DecodeUtf8(text, i, c)) return false;
+  }
+  return true;
+}
+
+// Windows-1252 bytes 0x80 to 0x9F; the five bytes it leaves undefined keep
+// their own code points, as Windows converts them.
+constexpr uint16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+uint32_t FromWindows1252(uint8_t byte) {
+  return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;
+}
+
+}  // namespace
+
+std::u16string RemoveUnitsXmlCannotCarry(std::u16string_view text) {
+  std::u16string kept;
+  kept.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      kept += unit;
+      kept += text[++i];
+    } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit) && XmlCanCarry(unit)) {
+      kept += unit;
+    }
+  }
+  return kept;
+}
+
+std::string XmlTextFromHost(const char16_t* text) {
+  if (text == nullptr) return std::string();
+  return Utf8Str(RemoveUnitsXmlCannotCarry(text).c_str()).text;
+}
+
+std::string XmlTextFromHost(const char16_t* text, size_t capacity) {
+  if (text == nullptr) return std::string();
+  size_t length = 0;
+  while (length < capacity && text[length] != u'\0') ++length;
+  return Utf8Str(RemoveUnitsXmlCannotCarry(std::u16string_view(text, length)).c_str()).text;
+}
+
+std::string XmlTextFromHostBytes(const char* text) {
+  if (text == nullptr) return std::string();
+  std::string_view bytes(text);
+  std::string out;
+  out.reserve(bytes.size());
+  if (IsValidUtf8(bytes)) {
+    uint32_t c = 0;
+    for (size_t i = 0; i < bytes.size();) {
+      DecodeUtf8(bytes, i, c);
+      if (XmlCanCarry(c)) AppendUtf8(out, c);
+    }
+  } else {
+    for (char byte : bytes) {
+      uint32_t c = FromWindows1252(static_cast<uint8_t>(byte));
+      if (XmlCanCarry(c)) AppendUtf8(out, c);
+    }
+  }
+  return out;
+}

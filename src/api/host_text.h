@@ -1,0 +1,29 @@
+// Host texts on their way into the XML. Every UTF-16 text from the host
+// passes through here, so that a control character or an unpaired
+// surrogate can never make a part unreadable.
+#ifndef WMLWRITER_API_HOST_TEXT_H_
+#define WMLWRITER_API_HOST_TEXT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Whether XML can carry the UTF-16 unit at `units[i]` (a surrogate only as
+// part of a well-formed pair): U+0009, U+000A, U+000D, U+0020 to U+D7FF,
+// U+E000 to U+FFFD and U+10000 to U+10FFFF.
+// The text without the units that XML cannot carry.
+std::u16string RemoveUnitsXmlCannotCarry(std::u16string_view text);
+
+// The UTF-8 form of a zero-terminated host text (null is empty), without
+// what XML cannot carry.
+std::string XmlTextFromHost(const char16_t* text);
+// The same for a text held inline in a record: it ends at its first zero
+// unit or after `capacity` units, whichever comes first.
+std::string XmlTextFromHost(const char16_t* text, size_t capacity);
+
+// An 8-bit host text (a form-field name): copied byte for byte when it is
+// valid UTF-8, else each byte read as a Windows-1252 character; in both
+// cases without what XML cannot carry. Null is empty.
+std::string XmlTextFromHostBytes(const char* text);
+
+#endif  // WMLWRITER_API_HOST_TEXT_H_
