@@ -1,19 +1,122 @@
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "api/char_format.h"
 #include "api/frame.h"
-#include "api/not_built.h"
+#include "api/host_text.h"
+#include "elements/field.h"
+#include "elements/paragraph.h"
+#include "elements/run.h"
 
-bool AddFieldCode(_LE_FIELDCODE /*code*/, _CHARFORMAT* /*format*/) {
-  return InExportFrame([&]() -> bool { throw NotBuilt("AddFieldCode"); });
+namespace {
+
+// `_HYPERLINKFORMAT::location`.
+constexpr int32_t kInLastHeader = 1;
+constexpr int32_t kInLastFooter = 2;
+// `_RANGE::type`.
+constexpr int32_t kCheckBox = 57;
+constexpr int32_t kCircledText = 58;
+constexpr int32_t kTextInput = 59;
+constexpr int32_t kJustifyCenter = 2;
+
+// Appends `run` to the paragraph on top of the stack; without one the run
+// is dropped.
+void AppendToTopParagraph(std::unique_ptr<TextRun> run) {
+  if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
+    paragraph->AddChild(std::move(run));
+  }
 }
 
-void AddHyperLink(_HYPERLINKFORMAT* /*link*/) {
-  return InExportFrame([&]() -> void { throw NotBuilt("AddHyperLink"); });
+// Registers the target where the link lives. A header or footer named
+// before any exists has nowhere else to go than the body.
+std::string RegisterHyperlink(WordProcessingMLDocument& document, int32_t location,
+                              const std::string& url) {
+  if (location == kInLastHeader && !document.headers.empty()) {
+    return document.headers.back().AddHyperlink(url);
+  }
+  if (location == kInLastFooter && !document.footers.empty()) {
+    return document.footers.back().AddHyperlink(url);
+  }
+  return document.AddHyperlink(url);
 }
 
-bool AddFormObjectBegin(_RANGE* /*range*/) {
-  return InExportFrame([&]() -> bool { throw NotBuilt("AddFormObjectBegin"); });
+std::unique_ptr<Element> CheckBoxFrom(const _RANGE& range) {
+  auto checkBox = std::make_unique<CheckBoxBegin>();
+  checkBox->fieldName = XmlTextFromHostBytes(range.fieldName);
+  checkBox->size = range.checkBoxSize;
+  return checkBox;
+}
+
+std::unique_ptr<Element> TextInputFrom(const _RANGE& range) {
+  auto input = std::make_unique<InputLineBegin>();
+  input->fieldName = XmlTextFromHostBytes(range.fieldName);
+  if (range.maxLength != 0) input->maxLength = range.maxLength;
+  return input;
+}
+
+// The begin mark of a form object, or null for a type that has none.
+std::unique_ptr<Element> FormObjectBeginFrom(const _RANGE& range) {
+  switch (range.type) {
+    case kCheckBox:
+      return CheckBoxFrom(range);
+    case kTextInput:
+      return TextInputFrom(range);
+    case kCircledText: {
+      // The text box that holds the paragraph is drawn as an oval around
+      // the centred text.
+      if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
+        paragraph->circledText = true;
+        paragraph->properties.justification.value = kJustifyCenter;
+      }
+      return std::make_unique<CircleTextBegin>();
+    }
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
+  return InExportFrame([&] {
+    if (format == nullptr) throw MissingRecord("AddFieldCode: character format");
+    auto run = std::make_unique<TextRun>();
+    run->fieldCode.code = code;
+    ApplyCharFormat(run->fieldCode.properties, *format);
+    AppendToTopParagraph(std::move(run));
+    return true;
+  });
+}
+
+void AddHyperLink(_HYPERLINKFORMAT* link) {
+  InExportFrame([&] {
+    if (link == nullptr) throw MissingRecord("AddHyperLink: hyperlink format");
+    std::string url = XmlTextFromHost(link->address);
+    currentHyperlinkId = RegisterHyperlink(CurrentDocument(), link->location, url);
+  });
+}
+
+bool AddFormObjectBegin(_RANGE* range) {
+  return InExportFrame([&] {
+    if (range == nullptr) throw MissingRecord("AddFormObjectBegin: range");
+    auto run = std::make_unique<TextRun>();
+    if (std::unique_ptr<Element> begin = FormObjectBeginFrom(*range)) {
+      run->formObject = std::move(begin);
+      run->textFree = false;
+    }
+    AppendToTopParagraph(std::move(run));
+    return true;
+  });
 }
 
 bool AddFormObjectEnd() {
-  return InExportFrame([&]() -> bool { throw NotBuilt("AddFormObjectEnd"); });
+  return InExportFrame([&] {
+    auto run = std::make_unique<TextRun>();
+    run->formObject = std::make_unique<FormObjectEnd>();
+    run->textFree = false;
+    AppendToTopParagraph(std::move(run));
+    return true;
+  });
 }
-

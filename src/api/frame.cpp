@@ -26,7 +26,11 @@ Section& CurrentSectionOrDefault() {
   return body.AppendSection(Section());
 }
 
-void DiscardDocument() { theDocument.reset(); }
+void DiscardDocument() {
+  theDocument.reset();
+  // The entries point into the destroyed document; nothing may reach them.
+  containerStack.clear();
+}
 
 bool CreateOOXMLDocument(const char16_t* path) {
   return InExportFrame([&] {

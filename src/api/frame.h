@@ -85,11 +85,12 @@ WordProcessingMLDocument& CurrentDocument();
 // container stack.
 Section& CurrentSectionOrDefault();
 
-// Destroys the document under construction, if any.
+// Destroys the document under construction, if any, and forgets the open
+// containers, which pointed into it.
 void DiscardDocument();
 
 // Runs an export's body. Any exception destroys the document and reaches
-// the host as the thrown MAVERR 0x8004DA14; nothing else is undone.
+// the host as the thrown MAVERR 0x8004DA14.
 template <typename Body>
 auto InExportFrame(Body&& body) -> decltype(body()) {
   try {

@@ -1,15 +1,350 @@
+// AddPicture, AddIrregularPicture, AddPictureStream: a picture is started
+// by one of the first two, which leave its drawing on top of the container
+// stack, and finished by AddPictureStream, which stores the image bytes and
+// gives the drawing its image identity.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "api/frame.h"
-#include "api/not_built.h"
+#include "api/paragraph_format.h"
+#include "elements/drawing.h"
+#include "elements/paragraph.h"
+#include "elements/run.h"
+#include "elements/table.h"
+#include "elements/vml.h"
 
-void AddPicture(_PICTUREFORMAT* /*format*/) {
-  return InExportFrame([&]() -> void { throw NotBuilt("AddPicture"); });
+namespace {
+
+// A double truncated toward zero; values beyond the 32-bit range saturate,
+// so absurd host values give absurd numbers rather than undefined ones.
+int32_t TruncateToInt32(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
 }
 
-void AddIrregularPicture(_IRREGULARPICTUREFORMAT* /*format*/) {
-  return InExportFrame([&]() -> void { throw NotBuilt("AddIrregularPicture"); });
+// a - b in 32-bit two's complement, wrapping as the host's arithmetic does.
+int32_t WrappingDifference(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-void AddPictureStream(unsigned char* /*data*/, unsigned long /*size*/, IMF_FORMAT /*format*/) {
-  return InExportFrame([&]() -> void { throw NotBuilt("AddPictureStream"); });
+// DrawingML lengths are EMU, 635 to the twip.
+int32_t Emu(int32_t twips) { return TruncateToInt32(twips * 635.0); }
+
+// Gives a picture its size: the drawing's extent and the same size in the
+// picture's own transform, placed at the origin.
+void SetPictureSize(Extent& extent, PictureDrawing& picture, int32_t cx, int32_t cy) {
+  extent.cx = cx;
+  extent.cy = cy;
+  TwoDTransform& transform = picture.shape.transform;
+  transform.offset.x = 0;
+  transform.offset.y = 0;
+  transform.extent.cx = cx;
+  transform.extent.cy = cy;
 }
 
+// The three values that name a picture's image: its number twice and the
+// relationship id.
+void AttachImage(DrawingObjectProperties& docPr, PictureDrawing& picture, int number,
+                 const std::string& relationshipId) {
+  docPr.id = number;
+  picture.nonVisual.drawingProperties.id = number;
+  picture.fill.blip.relationshipId = relationshipId;
+}
+
+// ----- The inline picture -----
+
+// Gives the picture's paragraph to the container on top of the stack, as
+// AddParagraph would; null (the paragraph destroyed) when the top takes no
+// paragraph.
+Paragraph* PlaceParagraph(std::unique_ptr<Paragraph> paragraph) {
+  if (auto* part = containerStack.topAs<WordProcessingMLHeaderFooter>()) {
+    return &part->AppendParagraph(std::move(paragraph));
+  }
+  if (auto* cell = containerStack.topAs<Cell>()) {
+    Paragraph* stored = paragraph.get();
+    cell->AddChild(std::move(paragraph));
+    return stored;
+  }
+  if (auto* box = containerStack.topAs<TextBox>()) {
+    Paragraph* stored = paragraph.get();
+    box->content.AddChild(std::move(paragraph));
+    return stored;
+  }
+  if (auto* section = containerStack.topAs<Section>()) {
+    return &section->AppendParagraph(std::move(paragraph));
+  }
+  return nullptr;
+}
+
+// ----- The anchored picture -----
+
+// One band of the picture's outline, in the host's coordinates.
+struct Band {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// The wrap polygon of an anchored picture, traced around the outline's
+// bands: down the left side, along the bottom, up the right side and back
+// along the top to the start. Each corner where a side steps in or out
+// adds two points, so the polygon follows the outline's staircase.
+class PolygonTracer {
+ public:
+  explicit PolygonTracer(const _IRREGULARPICTUREFORMAT& format)
+      : format_(format),
+        scaleX_(format.scaleNumeratorX * 15.0 / format.scaleDenominatorX),
+        scaleY_(format.scaleNumeratorY * 15.0 / format.scaleDenominatorY) {}
+
+  void TraceInto(AnchorDrawing& anchor) const {
+    const int32_t last = format_.bandCount - 1;
+    anchor.polygonStart = Map(BandAt(0).left, BandAt(0).top);
+    for (int32_t i = 1; i <= last; ++i) {
+      const Band above = BandAt(i - 1);
+      const Band band = BandAt(i);
+      if (band.left == above.left) continue;
+      Add(anchor, above.left, above.bottom);
+      Add(anchor, band.left, band.top);
+    }
+    Add(anchor, BandAt(last).left, BandAt(last).bottom);
+    Add(anchor, BandAt(last).right, BandAt(last).bottom);
+    for (int32_t i = last; i >= 1; --i) {
+      const Band above = BandAt(i - 1);
+      const Band band = BandAt(i);
+      if (band.right == above.right) continue;
+      Add(anchor, band.right, band.top);
+      Add(anchor, above.right, above.bottom);
+    }
+    Add(anchor, BandAt(0).right, BandAt(0).top);
+    Add(anchor, BandAt(0).left, BandAt(0).top);
+  }
+
+ private:
+  Band BandAt(int32_t index) const {
+    const int32_t* band = format_.bands + 4 * static_cast<size_t>(index);
+    return {band[0], band[1], band[2], band[3]};
+  }
+
+  // A host point relative to the bounding rectangle's top-left corner, in
+  // wrap-polygon units.
+  PolygonPoint Map(int32_t x, int32_t y) const {
+    return {TruncateToInt32(WrappingDifference(x, format_.left) * scaleX_),
+            TruncateToInt32(WrappingDifference(y, format_.top) * scaleY_)};
+  }
+
+  void Add(AnchorDrawing& anchor, int32_t x, int32_t y) const {
+    const PolygonPoint point = Map(x, y);
+    anchor.AddPolygonPoint(point.x, point.y);
+  }
+
+  const _IRREGULARPICTUREFORMAT& format_;
+  double scaleX_;
+  double scaleY_;
+};
+
+// The polygon needs a band to start from and divides by both scale
+// divisors; a record without them cannot be traced.
+void RequireTraceableOutline(const _IRREGULARPICTUREFORMAT& format) {
+  if (format.scaleDenominatorX == 0 || format.scaleDenominatorY == 0) {
+    throw MissingRecord("AddIrregularPicture needs non-zero scale divisors");
+  }
+  if (format.bandCount < 1 || format.bands == nullptr) {
+    throw MissingRecord("AddIrregularPicture needs at least one outline band");
+  }
+}
+
+void SetAnchorPlacement(AnchorDrawing& anchor, const _IRREGULARPICTUREFORMAT& format) {
+  anchor.distanceTop = Emu(format.distanceTop);
+  anchor.distanceBottom = Emu(format.distanceBottom);
+  anchor.distanceLeft = Emu(format.distanceLeft);
+  anchor.distanceRight = Emu(format.distanceRight);
+  // The host's "paragraph" reference is written as the margin.
+  anchor.horizontalRelativeFrom =
+      format.horizontalRelativeTo == 2 ? 0 : format.horizontalRelativeTo;
+  anchor.verticalRelativeFrom = format.verticalRelativeTo;
+  anchor.horizontalOffset = Emu(format.horizontalOffset);
+  anchor.verticalOffset = Emu(format.verticalOffset);
+}
+
+std::unique_ptr<AnchorDrawing> NewAnchor(const _IRREGULARPICTUREFORMAT& format) {
+  auto anchor = std::make_unique<AnchorDrawing>();
+  SetAnchorPlacement(*anchor, format);
+  PolygonTracer(format).TraceInto(*anchor);
+  anchor->docPr.name = "IrregularPicture";
+  SetPictureSize(anchor->extent, anchor->graphic.data.picture,
+                 Emu(WrappingDifference(format.right, format.left)),
+                 Emu(WrappingDifference(format.bottom, format.top)));
+  anchor->behindDocument = format.behindText == 1 ? 1 : 0;
+  return anchor;
+}
+
+std::unique_ptr<Paragraph> ParagraphWith(std::unique_ptr<TextRun> run) {
+  auto paragraph = std::make_unique<Paragraph>();
+  paragraph->AddChild(std::move(run));
+  return paragraph;
+}
+
+// The entry at `index` as a header or footer part, or null.
+WordProcessingMLHeaderFooter* PartAt(size_t index) {
+  const std::vector<Element*>& entries = containerStack.entries();
+  if (index >= entries.size()) return nullptr;
+  return dynamic_cast<WordProcessingMLHeaderFooter*>(entries[index]);
+}
+
+// The paragraph that carries the text box on top of the stack. AddTextBox
+// gave the box to the header or footer part on top, which is therefore the
+// entry right below it, and else to the current section; either put it into
+// its last paragraph.
+Paragraph* CarrierOfTopTextBox() {
+  const size_t top = containerStack.size() - 1;
+  if (top > 0) {
+    if (WordProcessingMLHeaderFooter* part = PartAt(top - 1)) return part->lastParagraph;
+  }
+  Section* section = CurrentDocument().body.LastSection();
+  return section == nullptr ? nullptr : section->lastParagraph;
+}
+
+bool IsRunCarrying(const Element* child, const Element& object) {
+  const auto* run = dynamic_cast<const TextRun*>(child);
+  return run != nullptr && run->children.back() == &object;
+}
+
+// The picture takes the place of the open text box: the run that carries
+// the box, with everything added to the box, gives way to the picture's
+// run, and the box's entry becomes null for AddTextBoxFinished to pop.
+// Only that run is ever removed; should another object have followed it
+// into the paragraph, the box stays and the picture joins it there. False
+// when the box's paragraph cannot be found.
+bool ReplaceTopTextBox(TextBox& box, std::unique_ptr<TextRun> run) {
+  Paragraph* carrier = CarrierOfTopTextBox();
+  if (carrier == nullptr) return false;
+  if (IsRunCarrying(carrier->children.back(), box)) carrier->RemoveLastChild();
+  carrier->AddChild(std::move(run));
+  containerStack.replace(&box, nullptr);
+  return true;
+}
+
+// Anchors the picture's run in the open paragraph, or in a new paragraph
+// of the open cell or section, or in place of the open text box. False
+// when the top of the stack is none of these.
+bool PlaceAnchorRun(std::unique_ptr<TextRun> run) {
+  if (auto* paragraph = containerStack.topAs<Paragraph>()) {
+    paragraph->AddChild(std::move(run));
+    return true;
+  }
+  if (auto* cell = containerStack.topAs<Cell>()) {
+    cell->AddChild(ParagraphWith(std::move(run)));
+    return true;
+  }
+  if (auto* box = containerStack.topAs<TextBox>()) return ReplaceTopTextBox(*box, std::move(run));
+  if (auto* section = containerStack.topAs<Section>()) {
+    section->AppendParagraph(ParagraphWith(std::move(run)));
+    return true;
+  }
+  return false;
+}
+
+// ----- The image bytes -----
+
+// The header or footer part that holds the picture on top of the stack,
+// or null when it stands in the body. Every container went into the entry
+// right below it when it was opened, except a text box (and the null entry
+// that replaced one), which went to a header or footer part only when that
+// part was right below it and to the current section otherwise.
+WordProcessingMLHeaderFooter* PartHoldingTopPicture() {
+  const std::vector<Element*>& entries = containerStack.entries();
+  for (size_t i = entries.size() - 1; i-- > 0;) {
+    Element* entry = entries[i];
+    if (auto* part = dynamic_cast<WordProcessingMLHeaderFooter*>(entry)) return part;
+    if (entry == nullptr || dynamic_cast<TextBox*>(entry) != nullptr) {
+      return i > 0 ? PartAt(i - 1) : nullptr;
+    }
+    if (dynamic_cast<Section*>(entry) != nullptr) return nullptr;
+  }
+  return nullptr;
+}
+
+// Stores the bytes as a new media part of the document; the picture's
+// reference must also resolve in the header or footer part that shows it.
+int RegisterImage(const unsigned char* data, unsigned long size, IMF_FORMAT format,
+                  std::string& relationshipId) {
+  if (size > std::numeric_limits<uint32_t>::max()) {
+    throw std::length_error("AddPictureStream: an image must have fewer than 2^32 bytes");
+  }
+  const int number =
+      CurrentDocument().AddImagePart(data, static_cast<uint32_t>(size), format, relationshipId);
+  if (WordProcessingMLHeaderFooter* part = PartHoldingTopPicture()) {
+    part->AddImageRelationship(relationshipId);
+  }
+  return number;
+}
+
+}  // namespace
+
+void AddPicture(_PICTUREFORMAT* format) {
+  InExportFrame([&] {
+    if (format == nullptr || format->paragraphFormat == nullptr) {
+      throw MissingRecord("AddPicture needs a picture format with its paragraph format");
+    }
+    auto paragraph = std::make_unique<Paragraph>();
+    ApplyParagraphFormat(*paragraph, *format->paragraphFormat);
+    Paragraph* placed = PlaceParagraph(std::move(paragraph));
+    if (placed == nullptr) {
+      containerStack.push(nullptr);
+      return;
+    }
+    auto drawing = std::make_unique<Drawing>();
+    InlineDrawing& picture = drawing->inlineDrawing;
+    picture.docPr.name = "Picture";
+    SetPictureSize(picture.extent, picture.graphic.data.picture, Emu(format->width),
+                   Emu(format->height));
+    Drawing* stored = drawing.get();
+    auto run = std::make_unique<TextRun>();
+    run->AddChild(std::move(drawing));
+    placed->AddChild(std::move(run));
+    containerStack.push(stored);
+  });
+}
+
+void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
+  InExportFrame([&] {
+    if (format == nullptr) throw MissingRecord("AddIrregularPicture needs a picture format");
+    RequireTraceableOutline(*format);
+    std::unique_ptr<AnchorDrawing> anchor = NewAnchor(*format);
+    AnchorDrawing* stored = anchor.get();
+    // The run stays text-free, so that a paragraph holding only the
+    // picture is joined into the next paragraph.
+    auto run = std::make_unique<TextRun>();
+    run->AddObject(std::move(anchor));
+    containerStack.push(PlaceAnchorRun(std::move(run)) ? stored : nullptr);
+  });
+}
+
+void AddPictureStream(unsigned char* data, unsigned long size, IMF_FORMAT format) {
+  InExportFrame([&] {
+    if (data == nullptr && size > 0) throw MissingRecord("AddPictureStream needs the image bytes");
+    if (auto* drawing = containerStack.topAs<Drawing>()) {
+      InlineDrawing& picture = drawing->inlineDrawing;
+      std::string relationshipId;
+      const int number = RegisterImage(data, size, format, relationshipId);
+      AttachImage(picture.docPr, picture.graphic.data.picture, number, relationshipId);
+      containerStack.pop();
+    } else if (auto* anchor = containerStack.topAs<AnchorDrawing>()) {
+      std::string relationshipId;
+      const int number = RegisterImage(data, size, format, relationshipId);
+      AttachImage(anchor->docPr, anchor->graphic.data.picture, number, relationshipId);
+      containerStack.pop();
+    } else if (containerStack.topIsNull()) {
+      // A picture that found no place: its bytes are not stored.
+      containerStack.pop();
+    }
+  });
+}

@@ -101,8 +101,7 @@ struct BlockContainer {
 // right-to-left flow, so its flow is reset to horizontal.
 void ApplyContainerDirection(const BlockContainer& container, Table& table) {
   BidiVisual& bidiVisual = table.properties.bidiVisual;
-  if (container.section != nullptr &&
-      container.section->textFlow.value == kTextFlowRightToLeft) {
+  if (container.section != nullptr && container.section->textFlow.value == kTextFlowRightToLeft) {
     bidiVisual.value = kBidiVisualOn;
   }
   if (TextBox* box = container.textBox) {

@@ -1,7 +1,127 @@
-#include "api/frame.h"
-#include "api/not_built.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
 
-bool AddTextRun(const char16_t* /*text*/, _CHARFORMAT* /*format*/, _PARAGRAPHFORMAT* /*paragraphFormat*/) {
-  return InExportFrame([&]() -> bool { throw NotBuilt("AddTextRun"); });
+#include "api/char_format.h"
+#include "api/frame.h"
+#include "api/host_text.h"
+#include "api/paragraph_format.h"
+#include "elements/paragraph.h"
+#include "elements/run.h"
+#include "elements/table.h"
+#include "elements/vml.h"
+#include "host/host.h"
+
+namespace {
+
+// `_CHARFORMAT::effectsMask` and `effects`.
+constexpr uint32_t kLineBreakBitValid = 0x01;
+constexpr uint32_t kLineBreakAfter = 0x02;
+constexpr uint32_t kTrailingSoftHyphen = 0x40;
+// `_CHARFORMAT::flags`.
+constexpr uint32_t kHyperlinkRun = 0x2000;
+// `_PARAGRAPHFORMAT::breakType`: no break before the paragraph.
+constexpr int32_t kNoBreakBefore = 2;
+
+bool EndsWith(const std::u16string& text, char16_t unit) {
+  return !text.empty() && text.back() == unit;
 }
 
+// Puts the content of `text` into `run` and gives the number of UTF-16
+// units that the run carries. A one-unit text is never shortened: a lone
+// "-" stays a hyphen and a lone line feed stays text.
+size_t FillRun(TextRun& run, std::u16string text, const _CHARFORMAT& format) {
+  bool softHyphen = false;
+  if (text.size() > 1 && EndsWith(text, u'-') && (format.effects & kTrailingSoftHyphen) != 0) {
+    text.pop_back();
+    softHyphen = true;
+  }
+  if (text.size() > 1 && EndsWith(text, u'\n')) text.pop_back();
+
+  size_t units = 0;
+  if (text == u"\t") {
+    run.hasTab = true;
+    units = 1;
+  } else if (!text.empty()) {
+    std::u16string kept = RemoveUnitsXmlCannotCarry(text);
+    units = kept.size();
+    if (units != 0) run.AddChild(std::make_unique<RunText>(Utf8Str(kept.c_str()).text));
+  }
+
+  if (softHyphen) run.AddChild(std::make_unique<SoftHyphen>());
+  if ((format.effectsMask & kLineBreakBitValid) != 0 && (format.effects & kLineBreakAfter) != 0) {
+    run.AddChild(std::make_unique<LineBreak>());
+  }
+  if ((format.flags & kHyperlinkRun) != 0 && !currentHyperlinkId.empty()) {
+    run.hyperLink.relationshipId = currentHyperlinkId;
+  }
+  return units;
+}
+
+// The first run of a drop-cap paragraph is its letter; the rest of the text
+// goes to a continuation paragraph built from the same record. Only a
+// section can hold the framed letter beside its text; a cell or a text box
+// keeps one ordinary paragraph, and a header or footer keeps the frame and
+// tries again with the next run.
+void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
+                  _PARAGRAPHFORMAT* paragraphFormat) {
+  if (paragraphFormat == nullptr) throw MissingRecord("AddTextRun: drop-cap paragraph format");
+  TextRun& letter = static_cast<TextRun&>(dropCap.AddChild(std::move(letterRun)));
+
+  auto continuation = std::make_unique<Paragraph>();
+  paragraphFormat->dropCapDone = 1;
+  paragraphFormat->breakType = kNoBreakBefore;
+  continuation->properties.suppressFrame = true;
+  continuation->properties.suppressIndentation = false;
+  ApplyParagraphFormat(*continuation, *paragraphFormat);
+
+  containerStack.pop();
+  if (Section* section = containerStack.topAs<Section>()) {
+    // Like any font size, one that comes to less than a half-point is not
+    // written; the letter then keeps its own size.
+    if (dropCap.properties.dropCapSize >= 1) {
+      letter.properties.size.value = dropCap.properties.dropCapSize;
+    }
+    // A letter without text (a lone tab) lets the continuation absorb and
+    // destroy `dropCap`, so nothing below may use it.
+    containerStack.push(&section->AppendParagraph(std::move(continuation)));
+    return;
+  }
+  if (containerStack.topAs<Cell>() != nullptr || containerStack.topAs<TextBox>() != nullptr) {
+    dropCap.properties.suppressFrame = true;
+    dropCap.properties.suppressIndentation = false;
+  }
+  containerStack.push(&dropCap);
+}
+
+void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, size_t units,
+               _PARAGRAPHFORMAT* paragraphFormat) {
+  if (run->properties.rtl.value == 1) paragraph.properties.bidi.value = 1;
+  // A run without text leaves only its look, which the paragraph mark takes.
+  if (!paragraph.properties.suppressIndentation) {
+    if (units != 0) {
+      paragraph.AddChild(std::move(run));
+    } else {
+      paragraph.properties.runProperties = run->properties;
+    }
+    return;
+  }
+  // A drop-cap paragraph waits for a run with text to be its letter.
+  if (units != 0) SplitDropCap(paragraph, std::move(run), paragraphFormat);
+}
+
+}  // namespace
+
+bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* paragraphFormat) {
+  return InExportFrame([&] {
+    if (format == nullptr) throw MissingRecord("AddTextRun: character format");
+    auto run = std::make_unique<TextRun>();
+    ApplyCharFormat(run->properties, *format);
+    size_t units = FillRun(*run, text != nullptr ? text : u"", *format);
+    if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
+      AppendRun(*paragraph, std::move(run), units, paragraphFormat);
+    }
+    return true;
+  });
+}

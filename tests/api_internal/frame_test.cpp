@@ -47,12 +47,13 @@ TEST_F(ExportFrame, AnyExceptionReachesTheHostAsMaverrAndDestroysTheDocument) {
   }
 }
 
-TEST_F(ExportFrame, LeavesTheStackAndHyperlinkAlone) {
+TEST_F(ExportFrame, ForgetsTheOpenContainersWithTheDocumentButKeepsTheHyperlink) {
   FakeParagraph paragraph;
   containerStack.push(&paragraph);
   currentHyperlinkId = "dhId3";
   ThrownBy([] { throw std::bad_alloc(); });
-  EXPECT_EQ(containerStack.size(), 1u);
+  // The entries pointed into the destroyed document.
+  EXPECT_TRUE(containerStack.empty());
   EXPECT_EQ(currentHyperlinkId, "dhId3");
   currentHyperlinkId.clear();
 }

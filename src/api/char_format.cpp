@@ -1,0 +1,121 @@
+#include "api/char_format.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "api/frame.h"
+#include "api/host_text.h"
+#include "api/locale_tags.h"
+#include "elements/font.h"
+
+namespace {
+
+// Bits of `_CHARFORMAT::mask`.
+constexpr uint32_t kSizeValid = 0x001;
+constexpr uint32_t kStyleValid = 0x002;
+constexpr uint32_t kUnderlineValid = 0x004;
+constexpr uint32_t kStrikeValid = 0x008;
+constexpr uint32_t kVerticalAlignmentValid = 0x010;
+constexpr uint32_t kColorValid = 0x020;
+constexpr uint32_t kBackgroundValid = 0x040;
+constexpr uint32_t kLanguageValid = 0x080;
+constexpr uint32_t kSpacingValid = 0x100;
+constexpr uint32_t kStretchValid = 0x200;
+constexpr uint32_t kDirectionValid = 0x400;
+
+// The two highlight values by which the host says "no highlight".
+constexpr uint32_t kNoHighlight = 0xFF000002;
+constexpr uint32_t kNoHighlightToo = 0x80000000;
+
+constexpr int32_t kStyleBold = 1;
+constexpr int32_t kStyleItalic = 2;
+constexpr int32_t kStyleBoldItalic = 3;
+constexpr int32_t kUnderlineNone = 0;
+constexpr int32_t kVerticalAlignmentNone = 4;
+constexpr int32_t kDirectionRightToLeft = 2;
+constexpr int32_t kLargestFamilyCode = 5;
+constexpr int32_t kSolidPattern = 1;
+
+bool Has(const _CHARFORMAT& format, uint32_t bit) { return (format.mask & bit) != 0; }
+
+// COLORREF 0x??BBGGRR to 0x00RRGGBB: red and blue change places, the top
+// byte is not part of the colour.
+int32_t RgbFromColorRef(uint32_t colorRef) {
+  uint32_t red = colorRef & 0xFF;
+  uint32_t green = (colorRef >> 8) & 0xFF;
+  uint32_t blue = (colorRef >> 16) & 0xFF;
+  return static_cast<int32_t>(red << 16 | green << 8 | blue);
+}
+
+std::string PanoseDigits(const uint8_t (&panose)[10]) {
+  std::string digits;
+  for (uint8_t byte : panose) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02X", byte);
+    digits += pair;
+  }
+  return digits;
+}
+
+void ApplyStyle(RunProperties& properties, int32_t style) {
+  if (style == kStyleBold || style == kStyleBoldItalic) properties.bold.value = 1;
+  if (style == kStyleItalic || style == kStyleBoldItalic) properties.italic.value = 1;
+}
+
+// A size that comes to less than one half-point would make a part that
+// word processors reject, so it is left unset instead.
+void ApplySize(RunProperties& properties, int32_t hundredthsOfPoint) {
+  int32_t halfPoints = hundredthsOfPoint / 50;
+  if (halfPoints < 1) return;
+  properties.size.value = halfPoints;
+  properties.sizeCs.value = halfPoints;
+}
+
+Font FontOf(const _CHARFORMAT& format) {
+  Font font;
+  if (format.fontFamily >= 0 && format.fontFamily <= kLargestFamilyCode) {
+    font.family.value = format.fontFamily;
+  }
+  font.fontName = XmlTextFromHost(format.fontName);
+  font.charset.value = format.charset;
+  font.pitch.value = format.pitch;
+  return font;
+}
+
+}  // namespace
+
+void ApplyCharFormat(RunProperties& properties, const _CHARFORMAT& format) {
+  if (Has(format, kColorValid)) properties.color.value = RgbFromColorRef(format.color);
+  if (Has(format, kBackgroundValid) && format.background != kNoHighlight &&
+      format.background != kNoHighlightToo) {
+    int32_t highlight = RgbFromColorRef(format.background);
+    properties.shading.pattern = kSolidPattern;
+    properties.shading.color = highlight;
+    properties.shading.fill = highlight;
+  }
+  if (Has(format, kLanguageValid)) properties.language.value = LanguageTagForLcid(format.lcid);
+
+  Font font = FontOf(format);
+  properties.fonts.ascii = font.fontName;
+
+  if (Has(format, kStyleValid)) ApplyStyle(properties, format.style);
+  if (Has(format, kUnderlineValid) && format.underline != kUnderlineNone) {
+    properties.underline.value = format.underline;
+  }
+  if (Has(format, kSizeValid)) ApplySize(properties, format.size);
+  if (format.hasPanose != 0) font.panose.value = PanoseDigits(format.panose);
+  if (Has(format, kStrikeValid)) properties.strike.value = format.strike != 0 ? 1 : 0;
+  if (Has(format, kSpacingValid)) properties.spacing.value = format.spacing;
+  if (Has(format, kStretchValid)) properties.stretch.value = format.stretch / 10;
+  if (Has(format, kVerticalAlignmentValid) && format.verticalAlignment != kVerticalAlignmentNone) {
+    properties.verticalAlignment.value = format.verticalAlignment;
+  }
+  if (Has(format, kDirectionValid) && format.direction == kDirectionRightToLeft) {
+    properties.rtl.value = 1;
+    properties.fonts.complexScript = true;
+  }
+  if (format.position != 0) properties.position.value = format.position / 10;
+
+  CurrentDocument().fonts.AddFont(font);
+}

@@ -1,0 +1,271 @@
+#include "api/paragraph_format.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "api/char_format.h"
+#include "api/frame.h"
+#include "api/host_text.h"
+#include "elements/numbering.h"
+
+namespace {
+
+// _PARAGRAPHFORMAT::mask
+constexpr uint32_t kAlignmentValid = 0x001;
+constexpr uint32_t kFirstLineIndentValid = 0x002;
+constexpr uint32_t kLeftIndentValid = 0x004;
+constexpr uint32_t kRightIndentValid = 0x008;
+constexpr uint32_t kSpaceBeforeValid = 0x010;
+constexpr uint32_t kSpaceAfterValid = 0x020;
+constexpr uint32_t kLineSpacingValid = 0x040;
+constexpr uint32_t kListNumberingValid = 0x080;
+constexpr uint32_t kBreakBeforeValid = 0x100;
+constexpr uint32_t kDropCapLineSpacing = 0x200;
+
+// _PARAGRAPHFORMAT::extraMask
+constexpr uint32_t kBorderFormatValid = 0x01;
+constexpr uint32_t kBulletFromBulletFormat = 0x04;
+constexpr uint32_t kShadingColorValid = 0x20;
+
+// _BORDERFORMAT::boxFlags
+constexpr uint32_t kNoFrame = 0x04;
+
+constexpr uint32_t kNoColor = 0xFF000002;
+
+constexpr int32_t kBreakPageBefore = 0;
+constexpr int32_t kBreakColumnBefore = 1;
+
+constexpr int32_t kRuleSingle = 0;
+constexpr int32_t kRuleOneAndAHalf = 2;
+constexpr int32_t kRuleAtLeast = 3;
+constexpr int32_t kRuleExact = 4;
+constexpr int32_t kRuleMultiple = 5;
+
+constexpr int32_t kNumberingBullet = 1;
+
+constexpr int32_t kTabLeft = 0;
+constexpr int32_t kTabClear = 6;
+constexpr int32_t kLeaderNone = 0;
+constexpr int32_t kLeaderHeavy = 4;
+// The smallest position of the tab stop that follows a bullet.
+constexpr int32_t kMinimumBulletTextTab = 144;
+
+constexpr int32_t kBorderDouble = 4;
+constexpr int32_t kBorderNoneOrLess = 2;
+
+constexpr int32_t kFrameAnchorText = 2;
+constexpr int32_t kDropCapDrop = 1;
+constexpr int32_t kTextAlignmentBaseline = 1;
+constexpr int32_t kShadingSolid = 1;
+
+// The host computes in 32 bits and lets sums and products wrap; so do we,
+// without the undefined behaviour of a signed overflow.
+int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+// 0x00BBGGRR to 0x00RRGGBB; the top byte is not part of the colour.
+int32_t RgbFromColorRef(uint32_t colorRef) {
+  return static_cast<int32_t>(((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) |
+                              ((colorRef >> 16) & 0xFF));
+}
+
+bool HasDropCap(const _PARAGRAPHFORMAT& format) {
+  return format.dropCapDone == 0 && format.dropCap != 0 && format.dropCapLines > 0;
+}
+
+void AddColumnBreakRun(Paragraph& paragraph) {
+  auto run = std::make_unique<TextRun>();
+  auto lineBreak = std::make_unique<LineBreak>();
+  lineBreak->type = 0;  // column
+  run->AddChild(std::move(lineBreak));
+  paragraph.AddChild(std::move(run));
+}
+
+void ApplyIndentation(Indentation& indentation, const _PARAGRAPHFORMAT& format) {
+  if (format.mask & kLeftIndentValid) indentation.left = format.leftIndent;
+  if (format.mask & kRightIndentValid) indentation.right = format.rightIndent;
+  if (format.mask & kFirstLineIndentValid) {
+    if (format.firstLineIndent >= 0) {
+      indentation.firstLine = format.firstLineIndent;
+    } else {
+      indentation.hanging = Wrap32(-static_cast<int64_t>(format.firstLineIndent));
+    }
+  }
+}
+
+void ApplyLineSpacing(Spacing& spacing, const _PARAGRAPHFORMAT& format) {
+  const bool exactOrAtLeast =
+      format.lineSpacingRule == kRuleAtLeast || format.lineSpacingRule == kRuleExact;
+  if ((format.mask & kDropCapLineSpacing) && HasDropCap(format)) {
+    // The drop cap spans `dropCapLines` lines; the first line gives up a
+    // third of its height so that the letter sits on the last baseline.
+    if (exactOrAtLeast) {
+      spacing.line = Wrap32(static_cast<int64_t>(format.lineSpacing) * format.dropCapLines -
+                            format.lineSpacing / 3);
+      spacing.lineRule = kRuleExact;
+    }
+    return;
+  }
+  if (exactOrAtLeast) {
+    // An "at least" rule is written as exact: the host has already laid
+    // the lines out.
+    spacing.line = format.lineSpacing;
+    spacing.lineRule = kRuleExact;
+  } else if (format.lineSpacingRule == kRuleMultiple) {
+    spacing.lineMultiple = Wrap32(static_cast<int64_t>(format.lineSpacingPercent) * 240) / 100;
+    spacing.lineRule = kRuleMultiple;
+  } else if (format.lineSpacingRule >= kRuleSingle && format.lineSpacingRule <= kRuleOneAndAHalf) {
+    spacing.lineRule = format.lineSpacingRule;
+  }
+}
+
+void ApplySpacing(Spacing& spacing, const _PARAGRAPHFORMAT& format) {
+  if (format.mask & kLineSpacingValid) ApplyLineSpacing(spacing, format);
+  if (format.mask & kSpaceBeforeValid) spacing.before = format.spaceBefore;
+  if (format.mask & kSpaceAfterValid) spacing.after = format.spaceAfter;
+}
+
+// The level text of a number: prefix, "%1", suffix; empty when both texts
+// are empty.
+std::string NumberLevelText(const _PARAGRAPHFORMAT& format) {
+  const std::string prefix = XmlTextFromHost(format.numberPrefix, std::size(format.numberPrefix));
+  const std::string suffix = XmlTextFromHost(format.numberSuffix, std::size(format.numberSuffix));
+  std::string text;
+  if (!prefix.empty()) text = prefix + "%1";
+  if (!suffix.empty()) text += (prefix.empty() ? "%1" : "") + suffix;
+  return text;
+}
+
+void ApplyBulletGlyph(Level& level, const _BULLETFORMAT& bullet) {
+  level.runProperties.fonts.ascii = XmlTextFromHost(bullet.fontName, std::size(bullet.fontName));
+  // A "?" is what a bullet glyph becomes when the host could not map it.
+  std::string glyph = XmlTextFromHost(&bullet.bulletChar, 1);
+  level.text.text = glyph == "?" ? "." : glyph;
+}
+
+// The tab stops that separate the bullet from the text: one in the level at
+// the bullet position, and in the paragraph a clear there and a left stop
+// where the text begins.
+void AddBulletTabStops(Level& level, Tabs& paragraphTabs, const _PARAGRAPHFORMAT& format) {
+  level.paragraphProperties.tabs.Add(Tab(format.bulletIndent, kTabLeft));
+  paragraphTabs.Add(Tab(format.bulletIndent, kTabClear));
+  const int32_t textStart = Wrap32(static_cast<int64_t>(format.bulletIndent) +
+                                   format.firstLineIndent + format.leftIndent);
+  paragraphTabs.Add(Tab(std::max(textStart, kMinimumBulletTextTab), kTabLeft));
+}
+
+void ApplyListNumbering(ParagraphProperties& properties, const _PARAGRAPHFORMAT& format) {
+  if (format.bulletFormat == nullptr) throw MissingRecord("_PARAGRAPHFORMAT::bulletFormat");
+  const _BULLETFORMAT& bullet = *format.bulletFormat;
+
+  Level level;
+  level.numberFormat.value = format.numberingType;
+  // Start 0 lets equal levels share one list definition; a numbered list
+  // that starts at a given number gets its own.
+  level.start.value = (format.numberingStart != 0 && format.numberingType != kNumberingBullet)
+                          ? format.numberingStart
+                          : 0;
+  if (format.bulletIndent != 0) AddBulletTabStops(level, properties.tabs, format);
+  ApplyCharFormat(level.runProperties, bullet.charFormat);
+  if ((format.extraMask & kBulletFromBulletFormat) && format.numberingType == kNumberingBullet) {
+    ApplyBulletGlyph(level, bullet);
+  } else {
+    level.text.text = NumberLevelText(format);
+  }
+
+  properties.numbering.numberingId.value = CurrentDocument().numbering.AddList(level);
+  properties.numbering.level.value = format.listLevel;
+}
+
+void AddTabStops(Tabs& tabs, const _PARAGRAPHFORMAT& format) {
+  if (format.tabCount <= 0) return;
+  if (format.tabStops == nullptr) throw MissingRecord("_PARAGRAPHFORMAT::tabStops");
+  for (int32_t i = 0; i < format.tabCount; ++i) {
+    const _TABSTOP& stop = format.tabStops[i];
+    const int32_t leader =
+        (stop.leader >= kLeaderNone && stop.leader <= kLeaderHeavy) ? stop.leader : kLeaderNone;
+    tabs.Add(Tab(stop.position, stop.alignment, leader));
+  }
+}
+
+void ApplyDropCap(ParagraphProperties& properties, const _PARAGRAPHFORMAT& format) {
+  // The first run that arrives is the letter; AddTextRun splits the rest
+  // off while this is set.
+  properties.suppressIndentation = true;
+  properties.frame.dropCap = kDropCapDrop;
+  properties.dropCapSize = format.dropCapFontSize / 50;
+  properties.frame.lines = format.dropCapLines;
+  properties.frame.hSpace = format.dropCapDistance;
+  properties.frame.hAnchor = kFrameAnchorText;
+  properties.frame.vAnchor = kFrameAnchorText;
+}
+
+void SetSolidShading(CellShading& shading, uint32_t colorRef) {
+  shading.color = RgbFromColorRef(colorRef);
+  shading.fill = shading.color;
+  shading.pattern = kShadingSolid;
+}
+
+void ApplyBorderEdge(Border& edge, int32_t style, int32_t width, uint32_t colorRef, int32_t space) {
+  if (style <= kBorderNoneOrLess) return;
+  // A double line is drawn as two lines of half the width.
+  const int32_t lineWidth = style == kBorderDouble ? width / 2 : width;
+  edge.style = style;
+  edge.color = RgbFromColorRef(colorRef);
+  edge.size = static_cast<int32_t>(lineWidth * 8.0 / 20.0);  // twips to eighths of a point
+  edge.space = space / 20;                                   // twips to points
+}
+
+void ApplyFrame(FrameProperties& frame, const _BORDERFORMAT& border) {
+  if (border.frameHeight != 0) frame.height = border.frameHeight;
+  if (border.frameWidth != 0) frame.width = border.frameWidth;
+  if (border.frameX != 0) frame.x = border.frameX;
+  if (border.frameY != 0) frame.y = border.frameY;
+  frame.hAnchor = border.frameHorizontalAnchor;
+  frame.vAnchor = border.frameVerticalAnchor;
+  if (border.frameHorizontalDistance >= 0) frame.hSpace = border.frameHorizontalDistance;
+  if (border.frameVerticalDistance >= 0) frame.vSpace = border.frameVerticalDistance;
+}
+
+void ApplyBorderFormat(ParagraphProperties& properties, const _BORDERFORMAT& border) {
+  ParagraphBorder& edges = properties.borders;
+  ApplyBorderEdge(edges.top, border.topStyle, border.topWidth, border.topColor, border.topSpace);
+  ApplyBorderEdge(edges.bottom, border.bottomStyle, border.bottomWidth, border.bottomColor,
+                  border.bottomSpace);
+  ApplyBorderEdge(edges.left, border.leftStyle, border.leftWidth, border.leftColor,
+                  border.leftSpace);
+  ApplyBorderEdge(edges.right, border.rightStyle, border.rightWidth, border.rightColor,
+                  border.rightSpace);
+  if (border.noShading == 0 && border.boxShadingColor != kNoColor) {
+    SetSolidShading(properties.shading, border.boxShadingColor);
+  }
+  if ((border.boxFlags & kNoFrame) == 0) ApplyFrame(properties.frame, border);
+}
+
+}  // namespace
+
+void ApplyParagraphFormat(Paragraph& paragraph, _PARAGRAPHFORMAT& format) {
+  ParagraphProperties& properties = paragraph.properties;
+  // The column break is the paragraph's own first run, whatever the mask.
+  if (format.breakType == kBreakColumnBefore) AddColumnBreakRun(paragraph);
+  properties.textAlignment.value = kTextAlignmentBaseline;
+  if (format.mask & kBreakBeforeValid) {
+    properties.pageBreakBefore.value = format.breakType == kBreakPageBefore ? 1 : 0;
+  }
+  ApplyIndentation(properties.indentation, format);
+  ApplySpacing(properties.spacing, format);
+  if (format.mask & kAlignmentValid) properties.justification.value = format.alignment;
+  if ((format.mask & kListNumberingValid) && format.numberingType != 0) {
+    ApplyListNumbering(properties, format);
+  }
+  AddTabStops(properties.tabs, format);
+  if (HasDropCap(format)) ApplyDropCap(properties, format);
+  if ((format.extraMask & kShadingColorValid) && format.shadingColor != kNoColor) {
+    SetSolidShading(properties.shading, format.shadingColor);
+  }
+  if ((format.extraMask & kBorderFormatValid) && format.borderFormat != nullptr) {
+    ApplyBorderFormat(properties, *format.borderFormat);
+  }
+}

@@ -1,0 +1,560 @@
+// The picture exports as a host drives them: AddPicture or
+// AddIrregularPicture, then at once AddPictureStream with the image bytes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/host_fixture.h"
+
+namespace {
+
+// A 1 x 1 PNG.
+const unsigned char kPng[] = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+    0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99,
+    0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+constexpr IMF_FORMAT kPngFormat = static_cast<IMF_FORMAT>(18);
+
+constexpr const char* kHeader = "word/headerhId0.xml";
+constexpr const char* kImageRelationshipType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+
+void StreamPng() { AddPictureStream(const_cast<unsigned char*>(kPng), sizeof kPng, kPngFormat); }
+
+// An inline picture, `width` x `height` twips, with its bytes.
+void InlinePicture(int32_t width = 1440, int32_t height = 720) {
+  _PARAGRAPHFORMAT paragraph{};
+  _PICTUREFORMAT picture{};
+  picture.width = width;
+  picture.height = height;
+  picture.paragraphFormat = &paragraph;
+  AddPicture(&picture);
+  StreamPng();
+}
+
+// An anchored picture record over the bands {left, top, right, bottom, ...}
+// (kept by the caller), with a bounding rectangle of 1440 x 720 twips and a
+// polygon scale of 1.
+_IRREGULARPICTUREFORMAT IrregularRecord(std::vector<int32_t>& bands) {
+  _IRREGULARPICTUREFORMAT format{};
+  format.horizontalRelativeTo = 1;
+  format.verticalRelativeTo = 1;
+  format.right = 1440;
+  format.bottom = 720;
+  format.bandCount = static_cast<int32_t>(bands.size() / 4);
+  format.bands = bands.data();
+  format.scaleNumeratorX = format.scaleNumeratorY = 1;
+  format.scaleDenominatorX = format.scaleDenominatorY = 15;
+  return format;
+}
+
+// A rectangular anchored picture with its bytes.
+void AnchoredPicture() {
+  std::vector<int32_t> bands = {0, 0, 1440, 720};
+  _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+  AddIrregularPicture(&format);
+  StreamPng();
+}
+
+void OpenBox() {
+  _BOX box{};
+  box.width = 2880;
+  box.height = 1440;
+  box.horizontalRelativeTo = box.verticalRelativeTo = 2;
+  box.wrapType = 1;
+  AddTextBox(&box);
+}
+
+// A table of one 3000-twip column whose one cell is left open. The
+// library reads the records during the calls only.
+void OpenOneCellTable() {
+  int32_t columnWidth = 3000;
+  _TABLEFORMAT table{};
+  table.columnCount = 1;
+  table.columnWidths = &columnWidth;
+  table.alignment = -1;
+  AddTable(&table);
+  _TABLECELLFORMAT cell{};
+  cell.width = 3000;
+  cell.shadingColor = 0xFF000000;
+  cell.textDirection = -1;
+  _TABLEROWFORMAT row{};
+  row.height = -1;
+  row.cellCount = 1;
+  row.cells = &cell;
+  AddTableRow(&row);
+}
+
+void CloseOneCellTable() {
+  ExitCell();
+  ExitTable(0);
+}
+
+class PictureTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    _SECTIONFORMAT section{};
+    section.pageWidth = 12240;
+    section.pageHeight = 15840;
+    section.sectionStart = -1;
+    section.textFlow = -1;
+    section.columnCount = 1;
+    ASSERT_TRUE(AddSection(&section));
+  }
+
+  // A paragraph holding `text`, wherever the top of the stack puts it.
+  static void AddText(const char16_t* text) {
+    AddParagraph(nullptr);
+    _CHARFORMAT format{};
+    format.fontName = u"Arial";
+    AddTextRun(text, &format, nullptr);
+    ExitParagraph();
+  }
+
+  static std::vector<std::string> ImageIds(const Package& package, const std::string& part) {
+    std::vector<std::string> ids;
+    for (const Relationship& relationship : package.Relationships(part)) {
+      if (relationship.type == kImageRelationshipType) ids.push_back(relationship.id);
+    }
+    return ids;
+  }
+
+  // The corners of the one wrap polygon, start first, as "x,y".
+  static std::vector<std::string> PolygonCorners(const Package& package) {
+    std::vector<std::string> xs = package.XPathStrings(kDocument, "//wp:wrapPolygon/*/@x");
+    std::vector<std::string> ys = package.XPathStrings(kDocument, "//wp:wrapPolygon/*/@y");
+    std::vector<std::string> corners;
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) corners.push_back(xs[i] + "," + ys[i]);
+    return corners;
+  }
+};
+
+TEST_F(PictureTest, InlinePictureStandsInAParagraphOfItsOwnWithItsSizeInEmu) {
+  AddText(u"before");
+  InlinePicture(1440, 720);
+  AddText(u"after");
+  Package package = Generate();
+
+  const std::string inlinePicture = "//w:p[not(w:r/w:t)]/w:r/w:drawing/wp:inline";
+  ASSERT_EQ(package.XPathCount(kDocument, inlinePicture), 1);
+  EXPECT_EQ(
+      package.XPathString(kDocument, "string(//w:p[w:r/w:drawing]/w:pPr/w:textAlignment/@w:val)"),
+      "baseline");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//wp:inline/wp:extent/@cx)"), "914400");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//wp:inline/wp:extent/@cy)"), "457200");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//a:xfrm/a:ext/@cx)"), "914400");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//a:xfrm/a:ext/@cy)"), "457200");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//a:xfrm/a:off/@x)"), "0");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//a:xfrm/a:off/@y)"), "0");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//wp:inline/wp:docPr/@name)"), "Picture");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//wp:inline/wp:docPr/@id)"), "1");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//pic:cNvPr/@id)"), "1");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//a:blip/@r:embed)"), "prId1");
+  EXPECT_EQ(package.Bytes("word/media/image1.png"),
+            std::string(reinterpret_cast<const char*>(kPng), sizeof kPng));
+}
+
+TEST_F(PictureTest, InlinePictureWhileAParagraphIsOpenIsDropped) {
+  AddParagraph(nullptr);
+  InlinePicture();
+  ExitParagraph();  // the paragraph, not the dropped picture's entry
+  AddText(u"after");
+  Package package = Generate();
+
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:drawing"), 0);
+  EXPECT_FALSE(package.Has("word/media/image1.png"));
+  EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:p[w:r/w:t='after']"), 1);
+}
+
+TEST_F(PictureTest, TwoStreamsOfTheSameBytesMakeTwoMediaParts) {
+  InlinePicture();
+  InlinePicture();
+  Package package = Generate();
+
+  EXPECT_TRUE(package.Has("word/media/image1.png"));
+  EXPECT_TRUE(package.Has("word/media/image2.png"));
+  EXPECT_EQ(package.XPathStrings(kDocument, "//a:blip/@r:embed"),
+            (std::vector<std::string>{"prId1", "prId2"}));
+  EXPECT_EQ(package.XPathStrings(kDocument, "//wp:docPr/@id"),
+            (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(ImageIds(package, kDocument), (std::vector<std::string>{"prId1", "prId2"}));
+}
+
+TEST_F(PictureTest, StreamWithoutAStartedPictureChangesNothing) {
+  StreamPng();  // the section is on top
+  AddText(u"still in the section");
+  Package package = Generate();
+
+  EXPECT_FALSE(package.Has("word/media/image1.png"));
+  EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:p/w:r/w:t"), 1);
+}
+
+// Where an anchored picture lands, by what is open when it starts.
+TEST_F(PictureTest, AnchoredPictureLandsWhereTheTopOfTheStackSays) {
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+    const char* part;
+    const char* anchorPath;  // where the one wp:anchor must be
+  } cases[] = {
+      {"open paragraph",
+       [] {
+         AddParagraph(nullptr);
+         _CHARFORMAT format{};
+         AddTextRun(u"text", &format, nullptr);
+         AnchoredPicture();
+         ExitParagraph();
+       },
+       kDocument, "/w:document/w:body/w:p[w:r/w:t='text']/w:r/w:drawing/wp:anchor"},
+      {"cell",
+       [] {
+         OpenOneCellTable();
+         AnchoredPicture();
+         CloseOneCellTable();
+       },
+       kDocument, "/w:document/w:body/w:tbl/w:tr/w:tc/w:p/w:r/w:drawing/wp:anchor"},
+      {"section, joined into the next paragraph",
+       [] {
+         AnchoredPicture();
+         AddText(u"next");
+       },
+       kDocument, "/w:document/w:body/w:p[w:r/w:t='next']/w:r/w:drawing/wp:anchor"},
+      {"text box, which it replaces",
+       [] {
+         OpenBox();
+         AddText(u"in the box");
+         AnchoredPicture();
+         AddTextBoxFinished();
+         AddText(u"next");
+       },
+       kDocument, "/w:document/w:body/w:p[w:r/w:t='next']/w:r/w:drawing/wp:anchor"},
+      {"open header paragraph",
+       [] {
+         AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+         AddParagraph(nullptr);
+         AnchoredPicture();
+         ExitParagraph();
+         ExitHeader();
+       },
+       kHeader, "/w:hdr/w:p/w:r/w:drawing/wp:anchor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.place();
+    Package package = Generate();
+    EXPECT_EQ(package.XPathCount(c.part, "//wp:anchor"), 1);
+    EXPECT_EQ(package.XPathCount(c.part, c.anchorPath), 1);
+    EXPECT_EQ(package.XPathCount(c.part, "//v:textbox"), 0);
+    EXPECT_EQ(package.XPathString(c.part, "string(//wp:anchor/wp:docPr/@name)"),
+              "IrregularPicture");
+    EXPECT_EQ(package.XPathString(c.part, "string(//wp:anchor//a:blip/@r:embed)"), "prId1");
+  }
+}
+
+TEST_F(PictureTest, AnchoredPictureOnAHeaderWithoutParagraphIsDropped) {
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  AnchoredPicture();
+  AddText(u"header text");  // the header is on top again
+  ExitHeader();
+  Package package = Generate();
+
+  EXPECT_EQ(package.XPathCount(kHeader, "//wp:anchor"), 0);
+  EXPECT_EQ(package.XPathCount(kDocument, "//wp:anchor"), 0);
+  EXPECT_FALSE(package.Has("word/media/image1.png"));
+  EXPECT_EQ(package.XPathString(kHeader, "string(/w:hdr/w:p/w:r/w:t)"), "header text");
+}
+
+// The rule line's carrier is the body's last paragraph, holding only
+// objects: replacing the header's text box must not touch it.
+TEST_F(PictureTest, AnchoredPictureReplacesAHeaderTextBoxInTheHeaderOnly) {
+  _RuleLine rule{};
+  rule.style = 3;
+  rule.horizontal = 1;
+  rule.length = 1440;
+  AddRuleLine(&rule);
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  OpenBox();
+  AnchoredPicture();
+  AddTextBoxFinished();
+  AddText(u"header text");
+  ExitHeader();
+  Package package = Generate();
+
+  EXPECT_EQ(package.XPathCount(kDocument, "//v:line"), 1);
+  EXPECT_EQ(package.XPathCount(kHeader, "//v:textbox"), 0);
+  EXPECT_EQ(
+      package.XPathCount(kHeader, "/w:hdr/w:p[w:r/w:t='header text']/w:r/w:drawing/wp:anchor"), 1);
+}
+
+// Every picture shown in a header relates its image from the header part
+// too, under the document's id; the fixture checks that every r:embed
+// resolves in its own part.
+TEST_F(PictureTest, PictureInAHeaderIsRelatedFromTheHeaderPart) {
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+  } cases[] = {
+      {"inline", [] { InlinePicture(); }},
+      {"inline in a header text box",
+       [] {
+         OpenBox();
+         InlinePicture();
+         AddTextBoxFinished();
+       }},
+      {"anchored in a paragraph",
+       [] {
+         AddParagraph(nullptr);
+         AnchoredPicture();
+         ExitParagraph();
+       }},
+      {"anchored in a cell of a header text box",
+       [] {
+         OpenBox();
+         OpenOneCellTable();
+         AnchoredPicture();
+         CloseOneCellTable();
+         AddTextBoxFinished();
+       }},
+      {"anchored in place of a header text box",
+       [] {
+         OpenBox();
+         AnchoredPicture();
+         AddTextBoxFinished();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+    c.place();
+    AddText(u"header text");
+    ExitHeader();
+    Package package = Generate();
+    EXPECT_EQ(package.XPathCount(kHeader, "//a:blip"), 1);
+    EXPECT_EQ(ImageIds(package, kHeader), std::vector<std::string>{"prId1"});
+    EXPECT_EQ(ImageIds(package, kDocument), std::vector<std::string>{"prId1"});
+  }
+}
+
+// A text box opened over an open header paragraph belongs to the body, and
+// so does a picture inside it.
+TEST_F(PictureTest, PictureInABodyTextBoxOpenedFromAHeaderStaysWithTheBody) {
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  AddParagraph(nullptr);
+  OpenBox();
+  InlinePicture();
+  AddTextBoxFinished();
+  ExitParagraph();
+  ExitHeader();
+  AddText(u"body text");
+  Package package = Generate();
+
+  EXPECT_EQ(package.XPathCount(kDocument, "//v:textbox//a:blip"), 1);
+  EXPECT_TRUE(ImageIds(package, kHeader).empty());
+}
+
+TEST_F(PictureTest, AnchorPlacementComesFromTheRecordInEmu) {
+  struct Case {
+    int32_t horizontalRelativeTo;
+    int32_t verticalRelativeTo;
+    const char* horizontal;
+    const char* vertical;
+  } cases[] = {
+      {2, 2, "margin", "paragraph"},  // the horizontal "paragraph" is written as the margin
+      {1, 0, "page", "margin"},
+      {3, 1, "column", "page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horizontalRelativeTo);
+    TearDown();
+    SetUp();
+    std::vector<int32_t> bands = {0, 0, 1440, 720};
+    _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+    format.horizontalRelativeTo = c.horizontalRelativeTo;
+    format.verticalRelativeTo = c.verticalRelativeTo;
+    format.distanceTop = 20;
+    format.distanceBottom = 40;
+    format.distanceRight = 60;
+    format.distanceLeft = 80;
+    format.horizontalOffset = 100;
+    format.verticalOffset = -200;
+    format.left = 100;
+    format.top = 50;
+    format.right = 1540;
+    format.bottom = 770;
+    AddIrregularPicture(&format);
+    StreamPng();
+    AddText(u"next");
+    Package package = Generate();
+
+    auto attribute = [&](const char* path) {
+      return package.XPathString(kDocument, std::string("string(//wp:anchor") + path + ")");
+    };
+    EXPECT_EQ(attribute("/wp:positionH/@relativeFrom"), c.horizontal);
+    EXPECT_EQ(attribute("/wp:positionV/@relativeFrom"), c.vertical);
+    EXPECT_EQ(attribute("/wp:positionH/wp:posOffset"), "63500");
+    EXPECT_EQ(attribute("/wp:positionV/wp:posOffset"), "-127000");
+    EXPECT_EQ(attribute("/@distT"), "12700");
+    EXPECT_EQ(attribute("/@distB"), "25400");
+    EXPECT_EQ(attribute("/@distR"), "38100");
+    EXPECT_EQ(attribute("/@distL"), "50800");
+    EXPECT_EQ(attribute("/wp:extent/@cx"), "914400");
+    EXPECT_EQ(attribute("/wp:extent/@cy"), "457200");
+    EXPECT_EQ(attribute("//a:xfrm/a:ext/@cx"), "914400");
+    EXPECT_EQ(attribute("//a:xfrm/a:off/@x"), "0");
+    EXPECT_EQ(attribute("/wp:docPr/@id"), "1");
+  }
+}
+
+TEST_F(PictureTest, BehindDocOnlyForBehindText1) {
+  const struct {
+    uint8_t behindText;
+    const char* behindDoc;
+  } cases[] = {{0, "false"}, {1, "true"}, {2, "false"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behindText);
+    TearDown();
+    SetUp();
+    std::vector<int32_t> bands = {0, 0, 1440, 720};
+    _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+    format.behindText = c.behindText;
+    AddIrregularPicture(&format);
+    StreamPng();
+    AddText(u"next");
+    Package package = Generate();
+    EXPECT_EQ(package.XPathString(kDocument, "string(//wp:anchor/@behindDoc)"), c.behindDoc);
+  }
+}
+
+TEST_F(PictureTest, WrapPolygonTracesTheBandsOutline) {
+  struct Scale {
+    int32_t numeratorX, denominatorX, numeratorY, denominatorY;
+  };
+  struct Corner {
+    int32_t left, top;
+  };
+  constexpr Scale kUnitScale = {1, 15, 1, 15};
+  constexpr Corner kOrigin = {0, 0};
+  struct Case {
+    const char* name;
+    std::vector<int32_t> bands;
+    Corner corner;  // of the bounding rectangle
+    Scale scale;
+    std::vector<std::string> corners;  // start first
+  } cases[] = {
+      {"one band is a rectangle",
+       {0, 0, 100, 50},
+       kOrigin,
+       kUnitScale,
+       {"0,0", "0,50", "100,50", "100,0", "0,0"}},
+      {"two bands stepping in on the left",
+       {0, 0, 100, 50, 20, 50, 100, 80},
+       kOrigin,
+       kUnitScale,
+       {"0,0", "0,50", "20,50", "20,80", "100,80", "100,0", "0,0"}},
+      {"straight sides keep to the first and last bands",
+       {0, 0, 100, 10, 0, 10, 100, 20, 0, 20, 100, 30},
+       kOrigin,
+       kUnitScale,
+       {"0,0", "0,30", "100,30", "100,0", "0,0"}},
+      {"steps on both sides, traced up the right",
+       {10, 0, 60, 10, 0, 10, 80, 20, 0, 20, 70, 30},
+       kOrigin,
+       kUnitScale,
+       {"10,0", "10,10", "0,10", "0,30", "70,30", "70,20", "80,20", "80,10", "60,10", "60,0",
+        "10,0"}},
+      // x scale 2 * 15 / 3 = 10, y scale -1 * 15 / 2 = -7.5
+      {"relative to the rectangle and scaled, truncated toward zero",
+       {100, 200, 110, 203},
+       {100, 200},
+       {2, 3, -1, 2},
+       {"0,0", "0,-22", "100,-22", "100,0", "0,0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    std::vector<int32_t> bands = c.bands;
+    _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+    format.left = c.corner.left;
+    format.top = c.corner.top;
+    format.scaleNumeratorX = c.scale.numeratorX;
+    format.scaleDenominatorX = c.scale.denominatorX;
+    format.scaleNumeratorY = c.scale.numeratorY;
+    format.scaleDenominatorY = c.scale.denominatorY;
+    AddIrregularPicture(&format);
+    StreamPng();
+    AddText(u"next");
+    Package package = Generate();
+    EXPECT_EQ(package.XPathCount(kDocument, "//wp:wrapPolygon/wp:start"), 1);
+    EXPECT_EQ(PolygonCorners(package), c.corners);
+  }
+}
+
+// Records that would divide by zero or trace nothing, and bytes that are
+// not there, fail like every other failure and take the document with them.
+TEST_F(PictureTest, RecordsThatCannotBeUsedFailWithMaverr) {
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"horizontal divisor 0",
+       [] {
+         std::vector<int32_t> bands = {0, 0, 10, 10};
+         _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+         format.scaleDenominatorX = 0;
+         AddIrregularPicture(&format);
+       }},
+      {"vertical divisor 0",
+       [] {
+         std::vector<int32_t> bands = {0, 0, 10, 10};
+         _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+         format.scaleDenominatorY = 0;
+         AddIrregularPicture(&format);
+       }},
+      {"no band",
+       [] {
+         std::vector<int32_t> bands = {0, 0, 10, 10};
+         _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+         format.bandCount = 0;
+         AddIrregularPicture(&format);
+       }},
+      {"null bands",
+       [] {
+         std::vector<int32_t> bands = {0, 0, 10, 10};
+         _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+         format.bands = nullptr;
+         AddIrregularPicture(&format);
+       }},
+      {"null irregular record", [] { AddIrregularPicture(nullptr); }},
+      {"null picture record", [] { AddPicture(nullptr); }},
+      {"null paragraph format",
+       [] {
+         _PICTUREFORMAT picture{};
+         AddPicture(&picture);
+       }},
+      {"null bytes with a size",
+       [] {
+         _PARAGRAPHFORMAT paragraph{};
+         _PICTUREFORMAT picture{};
+         picture.paragraphFormat = &paragraph;
+         AddPicture(&picture);
+         AddPictureStream(nullptr, 4, kPngFormat);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ExpectMaverr(c.call, c.name);
+    ExpectMaverr([] { GenerateOOXMLDocument(); }, "GenerateOOXMLDocument after the failure");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// Sections, headers and footers as a host opens and closes them.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/host_fixture.h"
+
+namespace {
+
+// The properties of the final section, which close the body.
+constexpr const char* kFinalSectPr = "/w:document/w:body/w:sectPr";
+
+// A portrait letter page with one column and every optional field unset.
+_SECTIONFORMAT LetterPage() {
+  _SECTIONFORMAT format{};
+  format.pageWidth = 12240;
+  format.pageHeight = 15840;
+  format.sectionStart = -1;
+  format.textFlow = -1;
+  format.columnCount = 1;
+  format.marginTop = 1440;
+  format.marginBottom = 1440;
+  format.marginRight = 1800;
+  format.marginLeft = 1700;
+  return format;
+}
+
+void AddFinalSection(_SECTIONFORMAT format) {
+  EXPECT_TRUE(AddSection(&format));
+  SetEndSection();
+}
+
+std::string Attr(const Package& package, const std::string& element, const char* attribute) {
+  return package.XPathString(
+      kDocument, "string(" + std::string(kFinalSectPr) + "/" + element + "/@" + attribute + ")");
+}
+
+using SectionsTest = HostTest;
+
+TEST_F(SectionsTest, SectionRecordsBecomeSectionProperties) {
+  struct Expected {
+    const char* element;    // below w:sectPr; "" checks the count only
+    const char* attribute;  // "" counts the element
+    const char* value;      // with an attribute: its value; else the count
+  };
+  struct Case {
+    const char* name;
+    std::function<void(_SECTIONFORMAT&)> edit;
+    std::vector<Expected> expected;
+  };
+  std::vector<int32_t> threeColumns = {3000, 400, 2500, 0, 2000, 300};
+  std::vector<int32_t> oneColumnLeftOut = {3000, 400, -1, -1, 2000, 300};
+  const Case cases[] = {
+      {"one column writes no cols", [](_SECTIONFORMAT&) {}, {{"w:cols", "", "0"}}},
+      {"three columns with a separator",
+       [&](_SECTIONFORMAT& f) {
+         f.columnCount = 3;
+         f.columnsInfo = threeColumns.data();
+         f.columnSeparator = 7;
+       },
+       {{"w:cols", "w:sep", "1"},
+        {"w:cols", "w:num", "3"},
+        {"w:cols", "w:space", "0"},
+        {"w:cols", "w:equalWidth", "0"},
+        {"w:cols/w:col", "", "3"},
+        {"w:cols/w:col[1]", "w:w", "3000"},
+        {"w:cols/w:col[1]", "w:space", "400"},
+        {"w:cols/w:col[2]", "w:w", "2500"},
+        {"w:cols/w:col[2]", "w:space", "0"},
+        {"w:cols/w:col[3]", "w:w", "2000"}}},
+      {"a column without width and space is left out",
+       [&](_SECTIONFORMAT& f) {
+         f.columnCount = 3;
+         f.columnsInfo = oneColumnLeftOut.data();
+       },
+       {{"w:cols", "w:sep", "0"},
+        {"w:cols", "w:num", "2"},
+        {"w:cols/w:col", "", "2"},
+        {"w:cols/w:col[2]", "w:w", "2000"}}},
+      {"no distance flags give half an inch",
+       [](_SECTIONFORMAT& f) {
+         f.headerDistance = 100;
+         f.footerDistance = 200;
+       },
+       {{"w:pgMar", "w:header", "720"}, {"w:pgMar", "w:footer", "720"}}},
+      {"header distance flag",
+       [](_SECTIONFORMAT& f) {
+         f.flags = 0x1;
+         f.headerDistance = 100;
+         f.footerDistance = 200;
+       },
+       {{"w:pgMar", "w:header", "100"}, {"w:pgMar", "w:footer", "720"}}},
+      {"both distance flags",
+       [](_SECTIONFORMAT& f) {
+         f.flags = 0x3;
+         f.headerDistance = 100;
+         f.footerDistance = 200;
+       },
+       {{"w:pgMar", "w:header", "100"}, {"w:pgMar", "w:footer", "200"}}},
+      {"margins, the right one before the left one",
+       [](_SECTIONFORMAT&) {},
+       {{"w:pgMar", "w:top", "1440"},
+        {"w:pgMar", "w:bottom", "1440"},
+        {"w:pgMar", "w:right", "1800"},
+        {"w:pgMar", "w:left", "1700"}}},
+      {"portrait",
+       [](_SECTIONFORMAT&) {},
+       {{"w:pgSz", "w:w", "12240"},
+        {"w:pgSz", "w:h", "15840"},
+        {"w:pgSz", "w:orient", "portrait"}}},
+      {"landscape",
+       [](_SECTIONFORMAT& f) {
+         f.pageWidth = 15840;
+         f.pageHeight = 12240;
+       },
+       {{"w:pgSz", "w:orient", "landscape"}}},
+      {"square page is portrait",
+       [](_SECTIONFORMAT& f) {
+         f.pageWidth = 12000;
+         f.pageHeight = 12000;
+       },
+       {{"w:pgSz", "w:orient", "portrait"}}},
+      {"no title page still writes titlePg",
+       [](_SECTIONFORMAT&) {},
+       {{"w:titlePg", "w:val", "false"}}},
+      {"title page", [](_SECTIONFORMAT& f) { f.titlePage = 5; }, {{"w:titlePg", "w:val", "true"}}},
+      {"right-to-left text flow",
+       [](_SECTIONFORMAT& f) { f.textFlow = 2; },
+       {{"w:bidi", "", "1"}, {"w:textDirection", "", "0"}}},
+      {"vertical text flow",
+       [](_SECTIONFORMAT& f) { f.textFlow = 6; },
+       {{"w:textDirection", "w:val", "btLr"}, {"w:bidi", "", "0"}}},
+      {"continuous start",
+       [](_SECTIONFORMAT& f) { f.sectionStart = 2; },
+       {{"w:type", "w:val", "continuous"}}},
+      {"no start writes no type", [](_SECTIONFORMAT&) {}, {{"w:type", "", "0"}}},
+      {"page numbering restarts",
+       [](_SECTIONFORMAT& f) { f.pageNumberStart = 3; },
+       {{"w:pgNumType", "w:start", "3"}}},
+      {"page numbering continues", [](_SECTIONFORMAT&) {}, {{"w:pgNumType", "", "0"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wmlhost::Reset();
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+    _SECTIONFORMAT format = LetterPage();
+    c.edit(format);
+    AddFinalSection(format);
+    Package package = Generate();
+    for (const Expected& e : c.expected) {
+      if (*e.attribute == '\0') {
+        EXPECT_EQ(std::to_string(
+                      package.XPathCount(kDocument, std::string(kFinalSectPr) + "/" + e.element)),
+                  e.value)
+            << e.element;
+      } else {
+        EXPECT_EQ(Attr(package, e.element, e.attribute), e.value)
+            << e.element << "/@" << e.attribute;
+      }
+    }
+  }
+}
+
+TEST_F(SectionsTest, OneColumnReadsNoColumnArray) {
+  _SECTIONFORMAT format = LetterPage();
+  format.columnsInfo = nullptr;
+  AddFinalSection(format);
+  EXPECT_EQ(Generate().XPathCount(kDocument, "//w:cols"), 0);
+}
+
+TEST_F(SectionsTest, MissingRecordsFailAndDiscardTheDocument) {
+  ExpectMaverr([] { AddSection(nullptr); }, "AddSection(nullptr)");
+  ExpectMaverr([] { GenerateOOXMLDocument(); }, "GenerateOOXMLDocument after the failure");
+
+  ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+  _SECTIONFORMAT format = LetterPage();
+  format.columnCount = 2;
+  format.columnsInfo = nullptr;
+  ExpectMaverr([&] { AddSection(&format); }, "two columns without their widths");
+  ExpectMaverr([] { GenerateOOXMLDocument(); }, "GenerateOOXMLDocument after the failure");
+}
+
+TEST_F(SectionsTest, EarlierSectionsCloseInASectionBreakParagraph) {
+  _SECTIONFORMAT first = LetterPage();
+  first.sectionStart = 2;
+  ASSERT_TRUE(AddSection(&first));
+  AddParagraph(nullptr);
+  // The paragraph is never exited: the next section forgets it.
+  _SECTIONFORMAT second = LetterPage();
+  second.pageWidth = 15840;
+  second.pageHeight = 12240;
+  AddFinalSection(second);
+  AddParagraph(nullptr);
+  ExitParagraph();
+  ExitParagraph();  // a section on top: nothing to pop
+  AddParagraph(nullptr);
+  ExitParagraph();
+  Package package = Generate();
+  EXPECT_EQ(package.XPathString(kDocument, "string(//w:body/w:p[2]/w:pPr/w:sectPr/w:type/@w:val)"),
+            "continuous");
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p"), 4);
+  EXPECT_EQ(package.XPathString(kDocument, "string(/w:document/w:body/w:sectPr/w:pgSz/@w:orient)"),
+            "landscape");
+}
+
+TEST_F(SectionsTest, SetEndSectionWithoutSectionDoesNothing) {
+  SetEndSection();
+  Package package = Generate();
+  // Only the body's own default section, which is not final.
+  EXPECT_EQ(package.XPathCount(kDocument, kFinalSectPr), 0);
+}
+
+TEST_F(SectionsTest, HeadersAndFootersAreNumberedAndReferenced) {
+  AddFinalSection(LetterPage());
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  AddParagraph(nullptr);
+  ExitParagraph();
+  ExitHeader();
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(4));
+  ExitHeader();
+  AddFooter(static_cast<_LE_WHEREVISIBLE>(1));
+  AddParagraph(nullptr);
+  AddParagraph(nullptr);  // a paragraph on top takes none: a null entry
+  ExitParagraph();
+  ExitParagraph();
+  ExitFooter();
+  AddParagraph(nullptr);  // back in the section
+  ExitParagraph();
+  Package package = Generate();
+
+  EXPECT_EQ(package.XPathStrings(kDocument, std::string(kFinalSectPr) + "/w:headerReference/@r:id"),
+            (std::vector<std::string>{"hId0", "hId1"}));
+  EXPECT_EQ(
+      package.XPathStrings(kDocument, std::string(kFinalSectPr) + "/w:headerReference/@w:type"),
+      (std::vector<std::string>{"default", "even"}));
+  EXPECT_EQ(Attr(package, "w:footerReference", "r:id"), "fId0");
+  EXPECT_EQ(Attr(package, "w:footerReference", "w:type"), "first");
+  EXPECT_EQ(package.XPathCount("word/headerhId0.xml", "/w:hdr/w:p"), 1);
+  EXPECT_TRUE(package.Has("word/headerhId1.xml"));
+  EXPECT_EQ(package.XPathCount("word/footerfId0.xml", "/w:ftr/w:p"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p"), 1);
+}
+
+TEST_F(SectionsTest, ExitHeaderLeavesAnotherTopAlone) {
+  AddFinalSection(LetterPage());
+  ExitHeader();  // a section on top
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  AddParagraph(nullptr);
+  ExitHeader();  // the paragraph stays on top
+  ExitFooter();  // and so does the header after the paragraph is exited
+  ExitParagraph();
+  ExitFooter();
+  AddParagraph(nullptr);  // still in the header
+  ExitParagraph();
+  ExitHeader();
+  ExitHeader();  // nothing left to pop but the section
+  AddParagraph(nullptr);
+  ExitParagraph();
+  Package package = Generate();
+  EXPECT_EQ(package.XPathCount("word/headerhId0.xml", "/w:hdr/w:p"), 2);
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p"), 1);
+}
+
+TEST_F(SectionsTest, HeadersAndFootersBeforeAnySectionGetADefaultSection) {
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  AddParagraph(nullptr);
+  ExitParagraph();
+  ExitHeader();
+  AddFooter(static_cast<_LE_WHEREVISIBLE>(0));
+  ExitFooter();
+  // The default section was never pushed: the stack is empty again.
+  AddParagraph(nullptr);
+  ExitParagraph();
+  SetEndSection();
+  Package package = Generate();
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:sectPr"), 1);
+  EXPECT_EQ(Attr(package, "w:headerReference", "r:id"), "hId0");
+  EXPECT_EQ(Attr(package, "w:footerReference", "r:id"), "fId0");
+  EXPECT_EQ(package.XPathCount("word/headerhId0.xml", "/w:hdr/w:p"), 1);
+  // The section's own placeholder paragraph only.
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p"), 1);
+}
+
+// Hosts pass the flag as a byte; any byte but 1 is "off".
+void SetHeaderEvenOddByte(unsigned char byte) {
+  auto asByteFunction =
+      reinterpret_cast<void (*)(unsigned char)>(reinterpret_cast<void (*)()>(&SetHeaderEvenOdd));
+  asByteFunction(byte);
+}
+
+TEST_F(SectionsTest, EvenAndOddHeadersTakeTheLastCall) {
+  struct Case {
+    std::vector<unsigned char> calls;
+    int count;
+    const char* value;
+  } cases[] = {
+      {{}, 0, ""},       {{1}, 1, "true"},     {{0}, 1, "false"},
+      {{2}, 1, "false"}, {{1, 0}, 1, "false"}, {{0, 1}, 1, "true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.calls));
+    wmlhost::Reset();
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+    AddFinalSection(LetterPage());
+    for (unsigned char byte : c.calls) SetHeaderEvenOddByte(byte);
+    Package package = Generate();
+    EXPECT_EQ(package.XPathCount("word/settings.xml", "//w:evenAndOddHeaders"), c.count);
+    EXPECT_EQ(package.XPathString("word/settings.xml", "string(//w:evenAndOddHeaders/@w:val)"),
+              c.value);
+  }
+}
+
+TEST(SectionsWithoutDocument, FailWithMaverr) {
+  wmlhost::Reset();
+  // A failing call discards whatever document an earlier test left behind.
+  ExpectMaverr([] { AddSection(nullptr); }, "AddSection(nullptr)");
+  ExpectMaverr([] { SetHeaderEvenOdd(true); }, "SetHeaderEvenOdd");
+  ExpectMaverr([] { AddHeader(static_cast<_LE_WHEREVISIBLE>(0)); }, "AddHeader");
+  ExpectMaverr([] { AddFooter(static_cast<_LE_WHEREVISIBLE>(0)); }, "AddFooter");
+  ExpectMaverr([] { SetEndSection(); }, "SetEndSection");
+  _SECTIONFORMAT format = LetterPage();
+  ExpectMaverr([&] { AddSection(&format); }, "AddSection");
+}
+
+}  // namespace

@@ -1,0 +1,578 @@
+// The table exports as a host drives them: AddTable, AddTableRow, the
+// content of each opened cell, ExitCell, ExitTable. What is open on the
+// container stack is observed through where the following paragraphs land.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/host_fixture.h"
+
+namespace {
+
+constexpr uint32_t kNoShading = 0xFF000000;  // any nonzero top byte
+constexpr int32_t kSingleBorder = 3;
+constexpr const char* kBodyTable = "/w:document/w:body/w:tbl";
+constexpr const char* kHeader = "word/headerhId0.xml";
+
+// A cell record with an ordinary look: 1000 twips wide, top-aligned, a thin
+// single border on every edge, no shading, no text direction.
+_TABLECELLFORMAT CellRecord(int32_t originRow, int32_t firstColumn, int32_t lastColumn,
+                            int32_t originColumn) {
+  _TABLECELLFORMAT cell{};
+  cell.originRow = originRow;
+  cell.firstColumn = firstColumn;
+  cell.lastColumn = lastColumn;
+  cell.originColumn = originColumn;
+  cell.width = 1000;
+  cell.topBorderStyle = cell.bottomBorderStyle = kSingleBorder;
+  cell.leftBorderStyle = cell.rightBorderStyle = kSingleBorder;
+  cell.topBorderWidth = cell.bottomBorderWidth = 20;
+  cell.leftBorderWidth = cell.rightBorderWidth = 20;
+  cell.shadingColor = kNoShading;
+  cell.textDirection = -1;
+  return cell;
+}
+
+// The cell that starts in `row` and covers `column` alone.
+_TABLECELLFORMAT ContentCell(int32_t row, int32_t column) {
+  return CellRecord(row, column, column, column);
+}
+
+class TableTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    OpenSection(-1);
+  }
+
+  void OpenSection(int32_t textFlow) {
+    _SECTIONFORMAT section{};
+    section.pageWidth = 12240;
+    section.pageHeight = 15840;
+    section.sectionStart = -1;
+    section.textFlow = textFlow;
+    section.columnCount = 1;
+    ASSERT_TRUE(AddSection(&section));
+  }
+
+  // A paragraph holding `text`, wherever the top of the stack puts it.
+  static void AddText(const char16_t* text) {
+    AddParagraph(nullptr);
+    _CHARFORMAT format{};
+    format.fontName = u"Arial";
+    AddTextRun(text, &format, nullptr);
+    ExitParagraph();
+  }
+
+  struct TableFormat {
+    std::vector<int32_t> widths = {3000};
+    int32_t spaceBefore = 0;
+    int32_t alignment = -1;
+    int32_t indent = 0;
+  };
+  static void OpenTable(TableFormat spec) {
+    _TABLEFORMAT format{};
+    format.columnCount = static_cast<int32_t>(spec.widths.size());
+    format.columnWidths = spec.widths.data();
+    format.spaceBefore = spec.spaceBefore;
+    format.alignment = spec.alignment;
+    format.indent = spec.indent;
+    AddTable(&format);
+  }
+
+  static void OpenRow(int32_t rowIndex, std::vector<_TABLECELLFORMAT> cells, int32_t height = -1) {
+    _TABLEROWFORMAT row{rowIndex, height, static_cast<int32_t>(cells.size()), cells.data()};
+    AddTableRow(&row);
+  }
+
+  // One row of `cells` content cells, each left empty and closed.
+  static void AddClosedRow(int32_t rowIndex, std::vector<_TABLECELLFORMAT> cells) {
+    const size_t count = cells.size();
+    OpenRow(rowIndex, std::move(cells));
+    for (size_t i = 0; i < count; ++i) ExitCell();
+  }
+};
+
+std::string Path(const std::string& base, const std::string& rest) { return base + rest; }
+
+TEST_F(TableTest, ExampleSequenceWritesMergedRowsAndFillsCellsLeftToRight) {
+  OpenTable({{3000, 4000}});
+  _TABLECELLFORMAT a = ContentCell(0, 0);
+  a.mergeStart = 1;
+  OpenRow(0, {a, ContentCell(0, 1)});
+  AddText(u"A");
+  ExitCell();
+  AddText(u"B");
+  ExitCell();
+  _TABLECELLFORMAT a2 = ContentCell(0, 0);  // starts in row 0: not opened in row 1
+  a2.mergeContinue = 1;
+  OpenRow(1, {a2, ContentCell(1, 1)});
+  AddText(u"C");
+  ExitCell();
+  ExitTable(0);
+  AddText(u"after");
+
+  Package package = Generate();
+  const std::string tbl = kBodyTable;
+  ASSERT_EQ(package.XPathCount(kDocument, "count(//w:tbl)"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, Path(tbl, "/w:tblPr/w:tblLayout[@w:type='fixed']")), 1);
+  EXPECT_EQ(package.XPathStrings(kDocument, Path(tbl, "/w:tblPr/w:tblCellMar/*/@w:w")),
+            (std::vector<std::string>{"0", "0"}));
+  EXPECT_EQ(package.XPathCount(kDocument, Path(tbl, "/w:tblPr/w:tblCellMar/w:left[@w:type='dxa']")),
+            1);
+  EXPECT_EQ(package.XPathCount(kDocument, Path(tbl, "/w:tblPr/w:tblCellMar/w:right")), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, Path(tbl,
+                                               "/w:tblPr/*[self::w:jc or self::w:tblInd or "
+                                               "self::w:bidiVisual]")),
+            0);
+  EXPECT_EQ(package.XPathStrings(kDocument, Path(tbl, "/w:tblGrid/w:gridCol/@w:w")),
+            (std::vector<std::string>{"3000", "4000"}));
+
+  ASSERT_EQ(package.XPathCount(kDocument, Path(tbl, "/w:tr")), 2);
+  const std::string a1 = tbl + "/w:tr[1]/w:tc[1]";
+  EXPECT_EQ(package.XPathString(kDocument, Path(a1, "/w:tcPr/w:vMerge/@w:val")), "restart");
+  EXPECT_EQ(package.XPathString(kDocument, a1), "A");
+  const std::string b = tbl + "/w:tr[1]/w:tc[2]";
+  EXPECT_EQ(package.XPathCount(kDocument, Path(b, "/w:tcPr/w:vMerge")), 0);
+  EXPECT_EQ(package.XPathString(kDocument, b), "B");
+  const std::string continuation = tbl + "/w:tr[2]/w:tc[1]";
+  EXPECT_EQ(package.XPathString(kDocument, Path(continuation, "/w:tcPr/w:vMerge/@w:val")),
+            "continue");
+  EXPECT_EQ(package.XPathCount(kDocument, Path(continuation, "/w:p")), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, Path(continuation, "/w:p/*")), 0);
+  EXPECT_EQ(package.XPathString(kDocument, tbl + "/w:tr[2]/w:tc[2]"), "C");
+
+  // Every cell carries its width, a grid span and all four borders.
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:tc/w:tcPr/w:gridSpan/@w:val"),
+            (std::vector<std::string>(4, "1")));
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tc/w:tcPr/w:tcW[@w:w='1000'][@w:type='auto']"), 4);
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tc/w:tcPr/w:tcBorders/*"), 16);
+  EXPECT_EQ(package.XPathString(kDocument, Path(tbl, "/following-sibling::w:p[1]")), "after");
+}
+
+TEST_F(TableTest, GridSkipsColumnsOfWidthMinusOne) {
+  OpenTable({{2000, -1, 3000}});
+  ExitTable(0);
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathStrings(kDocument, Path(kBodyTable, "/w:tblGrid/w:gridCol/@w:w")),
+            (std::vector<std::string>{"2000", "3000"}));
+}
+
+TEST_F(TableTest, SpaceBeyondTwentyTwipsBecomesSpacerParagraphs) {
+  struct {
+    int32_t spaceBefore;
+    long spaceAfter;
+    const char* spacerBefore;  // w:before of the spacer above; "" none
+    const char* spacerAfter;   // w:after of the spacer below; "" none
+  } cases[] = {{20, 20, "", ""}, {21, 300, "1", "280"}, {0, 21, "", "1"}, {-5, -5, "", ""}};
+  for (const auto& c : cases) {
+    AddText(u"outside");
+    OpenTable({{1000}, c.spaceBefore});
+    AddClosedRow(0, {ContentCell(0, 0)});
+    ExitTable(c.spaceAfter);
+  }
+  AddText(u"outside");
+
+  Package package = Generate();
+  int index = 1;
+  for (const auto& c : cases) {
+    const std::string tbl = std::string(kBodyTable) + "[" + std::to_string(index++) + "]";
+    struct {
+      const char* expected;
+      std::string neighbour;
+      const char* spacedSide;
+      const char* otherSide;
+    } sides[] = {{c.spacerBefore, tbl + "/preceding-sibling::*[1]", "@w:before", "@w:after"},
+                 {c.spacerAfter, tbl + "/following-sibling::*[1]", "@w:after", "@w:before"}};
+    for (const auto& side : sides) {
+      SCOPED_TRACE(side.neighbour);
+      if (*side.expected == '\0') {
+        EXPECT_EQ(package.XPathString(kDocument, side.neighbour), "outside");
+        continue;
+      }
+      const std::string spacing = side.neighbour + "/w:pPr/w:spacing/";
+      EXPECT_EQ(package.XPathString(kDocument, spacing + side.spacedSide), side.expected);
+      EXPECT_EQ(package.XPathString(kDocument, spacing + side.otherSide), "0");
+      EXPECT_EQ(package.XPathString(kDocument, spacing + "@w:line"), "20");
+      EXPECT_EQ(package.XPathString(kDocument, spacing + "@w:lineRule"), "exact");
+      EXPECT_EQ(package.XPathCount(kDocument, side.neighbour + "/w:r"), 0);
+    }
+  }
+}
+
+TEST_F(TableTest, AlignmentAndPositiveIndentAreWritten) {
+  struct {
+    int32_t alignment;
+    int32_t indent;
+    const char* jc;       // "" none
+    const char* indentW;  // "" none
+  } cases[] = {{-1, 0, "", ""},
+               {0, -5, "left", ""},
+               {2, 360, "center", "360"},
+               {3, 1, "right", "1"},
+               {9, 0, "", ""}};
+  for (const auto& c : cases) {
+    OpenTable({{1000}, 0, c.alignment, c.indent});
+    ExitTable(0);
+    AddText(u"between");  // keeps the tables apart
+  }
+
+  Package package = Generate();
+  int index = 1;
+  for (const auto& c : cases) {
+    const std::string tblPr = std::string(kBodyTable) + "[" + std::to_string(index++) + "]/w:tblPr";
+    SCOPED_TRACE(tblPr);
+    EXPECT_EQ(package.XPathCount(kDocument, tblPr + "/w:jc"), *c.jc == '\0' ? 0 : 1);
+    EXPECT_EQ(package.XPathString(kDocument, tblPr + "/w:jc/@w:val"), c.jc);
+    EXPECT_EQ(package.XPathCount(kDocument, tblPr + "/w:tblInd"), *c.indentW == '\0' ? 0 : 1);
+    EXPECT_EQ(package.XPathString(kDocument, tblPr + "/w:tblInd/@w:w"), c.indentW);
+    if (*c.indentW != '\0') {
+      EXPECT_EQ(package.XPathString(kDocument, tblPr + "/w:tblInd/@w:type"), "dxa");
+    }
+  }
+}
+
+TEST_F(TableTest, RightToLeftSectionGivesVisualBidiButAnOuterCellDoesNot) {
+  OpenSection(2);
+  OpenTable({});
+  OpenRow(0, {ContentCell(0, 0)});
+  OpenTable({});  // in a cell: the section's flow does not reach it
+  AddClosedRow(0, {ContentCell(0, 0)});
+  ExitTable(0);
+  ExitCell();
+  ExitTable(0);
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathString(kDocument, Path(kBodyTable, "/w:tblPr/w:bidiVisual/@w:val")),
+            "true");
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tc/w:tbl/w:tblPr/w:bidiVisual"), 0);
+}
+
+TEST_F(TableTest, SpanningRowOpensItsFirstCellOnTop) {
+  OpenTable({{1000, 1000, 1000}});
+  OpenRow(0, {CellRecord(0, 0, 1, 0), ContentCell(0, 2)});
+  AddText(u"first");
+  ExitCell();
+  AddText(u"second");
+  ExitCell();
+  ExitTable(0);
+
+  Package package = Generate();
+  const std::string row = std::string(kBodyTable) + "/w:tr";
+  EXPECT_EQ(package.XPathStrings(kDocument, row + "/w:tc/w:tcPr/w:gridSpan/@w:val"),
+            (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(package.XPathStrings(kDocument, row + "/w:tc"),
+            (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(TableTest, OnlyCellsStartingInTheirRowAndColumnAreOpened) {
+  OpenTable({{1000, 1000, 1000, 1000}});
+  _TABLECELLFORMAT continuation = ContentCell(0, 0);  // a later row of a vertical merge
+  continuation.mergeContinue = 1;
+  continuation.mergeStart = 1;  // the continuation mark wins
+  _TABLECELLFORMAT notItsColumn = CellRecord(1, 1, 1, 0);
+  _TABLECELLFORMAT startsBelow = ContentCell(2, 2);
+  OpenRow(1, {continuation, notItsColumn, startsBelow, ContentCell(1, 3)});
+  AddText(u"only");
+  ExitCell();
+  ExitTable(0);
+  AddText(u"after");
+
+  Package package = Generate();
+  const std::string row = std::string(kBodyTable) + "/w:tr";
+  EXPECT_EQ(package.XPathStrings(kDocument, row + "/w:tc"),
+            (std::vector<std::string>{"", "", "", "only"}));
+  EXPECT_EQ(package.XPathStrings(kDocument, row + "/w:tc/w:tcPr/w:vMerge/@w:val"),
+            (std::vector<std::string>{"continue"}));
+  // Each cell, written or added, ends with exactly one paragraph.
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_EQ(package.XPathCount(kDocument, row + "/w:tc[" + std::to_string(i) + "]/w:p"), 1) << i;
+  }
+  EXPECT_EQ(package.XPathString(kDocument, Path(kBodyTable, "/following-sibling::w:p[1]")),
+            "after");
+}
+
+TEST_F(TableTest, ShadingNeedsAZeroTopByteAndIsWrittenRedFirst) {
+  struct {
+    uint32_t hostColor;
+    const char* written;  // colour and fill; "" no w:shd
+  } cases[] = {{0x000080FF, "FF8000"},
+               {0x00000000, "000000"},
+               {0x01000000, ""},
+               {0xFF000002, ""},
+               {0x80FFFFFF, ""}};
+  std::vector<_TABLECELLFORMAT> cells;
+  for (const auto& c : cases) {
+    cells.push_back(ContentCell(0, static_cast<int32_t>(cells.size())));
+    cells.back().shadingColor = c.hostColor;
+  }
+  OpenTable({std::vector<int32_t>(cells.size(), 1000)});
+  AddClosedRow(0, cells);
+  ExitTable(0);
+
+  Package package = Generate();
+  int index = 1;
+  for (const auto& c : cases) {
+    const std::string shd =
+        std::string(kBodyTable) + "/w:tr/w:tc[" + std::to_string(index++) + "]/w:tcPr/w:shd";
+    SCOPED_TRACE(shd);
+    if (*c.written == '\0') {
+      EXPECT_EQ(package.XPathCount(kDocument, shd), 0);
+      continue;
+    }
+    EXPECT_EQ(package.XPathString(kDocument, shd + "/@w:val"), "clear");
+    EXPECT_EQ(package.XPathString(kDocument, shd + "/@w:color"), c.written);
+    EXPECT_EQ(package.XPathString(kDocument, shd + "/@w:fill"), c.written);
+  }
+}
+
+TEST_F(TableTest, BordersConvertWidthAndColourAndDropUnnamedStyles) {
+  _TABLECELLFORMAT cell = ContentCell(0, 0);
+  cell.topBorderStyle = 3;  // single: 30 twips are 12 eighths of a point
+  cell.topBorderWidth = 30;
+  cell.topBorderColor = 0x000080FF;
+  cell.bottomBorderStyle = 4;  // double: each line gets half the width
+  cell.bottomBorderWidth = 30;
+  cell.bottomBorderColor = 0xFF0000FF;  // the colour is taken whatever its top byte
+  cell.leftBorderStyle = 2;
+  cell.leftBorderWidth = 0;
+  cell.rightBorderStyle = 99;  // no style of that code
+  cell.rightBorderWidth = 30;
+  OpenTable({});
+  AddClosedRow(0, {cell});
+  ExitTable(0);
+
+  Package package = Generate();
+  const std::string borders = std::string(kBodyTable) + "/w:tr/w:tc/w:tcPr/w:tcBorders";
+  struct {
+    const char* edge;
+    const char* val;
+    const char* size;
+    const char* color;
+  } edges[] = {{"w:top", "single", "12", "FF8000"},
+               {"w:bottom", "double", "6", "FF0000"},
+               {"w:left", "none", "0", "000000"}};
+  for (const auto& e : edges) {
+    const std::string edge = borders + "/" + e.edge;
+    SCOPED_TRACE(edge);
+    EXPECT_EQ(package.XPathString(kDocument, edge + "/@w:val"), e.val);
+    EXPECT_EQ(package.XPathString(kDocument, edge + "/@w:sz"), e.size);
+    EXPECT_EQ(package.XPathString(kDocument, edge + "/@w:color"), e.color);
+    EXPECT_EQ(package.XPathCount(kDocument, edge + "/@w:space"), 0);
+  }
+  EXPECT_EQ(package.XPathCount(kDocument, borders + "/w:right"), 0);
+}
+
+TEST_F(TableTest, CellAndRowCodesWithoutANameWriteNothing) {
+  struct {
+    int32_t verticalAlignment;
+    int32_t textDirection;
+    const char* vAlign;     // "" none
+    const char* direction;  // "" none
+  } cases[] = {{1, 6, "center", "btLr"},
+               {2, 4, "bottom", "tbRlV"},
+               {0, 2, "top", ""},
+               {7, 99, "", ""},
+               {-1, -1, "", ""}};
+  std::vector<_TABLECELLFORMAT> cells;
+  for (const auto& c : cases) {
+    cells.push_back(ContentCell(0, static_cast<int32_t>(cells.size())));
+    cells.back().verticalAlignment = c.verticalAlignment;
+    cells.back().textDirection = c.textDirection;
+  }
+  OpenTable({std::vector<int32_t>(cells.size(), 1000)});
+  AddClosedRow(0, cells);
+  AddClosedRow(1, {ContentCell(1, 0)});
+  OpenRow(2, {ContentCell(2, 0)}, 400);
+  ExitCell();
+  ExitTable(0);
+
+  Package package = Generate();
+  const std::string tbl = kBodyTable;
+  int index = 1;
+  for (const auto& c : cases) {
+    const std::string tcPr = tbl + "/w:tr[1]/w:tc[" + std::to_string(index++) + "]/w:tcPr";
+    SCOPED_TRACE(tcPr);
+    EXPECT_EQ(package.XPathCount(kDocument, tcPr + "/w:vAlign"), *c.vAlign == '\0' ? 0 : 1);
+    EXPECT_EQ(package.XPathString(kDocument, tcPr + "/w:vAlign/@w:val"), c.vAlign);
+    EXPECT_EQ(package.XPathCount(kDocument, tcPr + "/w:textDirection"),
+              *c.direction == '\0' ? 0 : 1);
+    EXPECT_EQ(package.XPathString(kDocument, tcPr + "/w:textDirection/@w:val"), c.direction);
+  }
+  EXPECT_EQ(package.XPathCount(kDocument, tbl + "/w:tr[2]/w:trPr"), 0);
+  EXPECT_EQ(package.XPathString(kDocument, tbl + "/w:tr[3]/w:trPr/w:trHeight/@w:val"), "400");
+  EXPECT_EQ(package.XPathString(kDocument, tbl + "/w:tr[3]/w:trPr/w:trHeight/@w:hRule"), "exact");
+}
+
+TEST_F(TableTest, NestedTableGoesIntoTheCellWithItsSpacers) {
+  OpenTable({{4000, 4000}});
+  OpenRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
+  AddText(u"before");
+  OpenTable({{2000}, 100});
+  OpenRow(0, {ContentCell(0, 0)});
+  AddText(u"inner");
+  ExitCell();
+  ExitTable(300);
+  AddText(u"after");
+  ExitCell();
+  AddText(u"B");
+  ExitCell();
+  ExitTable(0);
+
+  Package package = Generate();
+  ASSERT_EQ(package.XPathCount(kDocument, "count(//w:tbl)"), 2);
+  const std::string outer = std::string(kBodyTable) + "/w:tr/w:tc";
+  const std::string first = outer + "[1]/*[not(self::w:tcPr)]";
+  EXPECT_EQ(package.XPathCount(kDocument, first), 5);
+  EXPECT_EQ(package.XPathString(kDocument, first + "[1]"), "before");
+  EXPECT_EQ(package.XPathString(kDocument, first + "[2]/w:pPr/w:spacing/@w:before"), "80");
+  EXPECT_EQ(package.XPathString(kDocument, first + "[3]/w:tr/w:tc"), "inner");
+  EXPECT_EQ(package.XPathString(kDocument, first + "[3]/w:tblGrid/w:gridCol/@w:w"), "2000");
+  EXPECT_EQ(package.XPathString(kDocument, first + "[4]/w:pPr/w:spacing/@w:after"), "280");
+  EXPECT_EQ(package.XPathString(kDocument, first + "[5]"), "after");
+  EXPECT_EQ(package.XPathString(kDocument, outer + "[2]"), "B");
+}
+
+TEST_F(TableTest, TableInAHeaderIsDroppedAndTheStackStaysBalanced) {
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  OpenTable({{1000, 1000}, 100});
+  OpenRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
+  AddText(u"lost");
+  ExitCell();
+  AddText(u"lost");
+  ExitCell();
+  ExitTable(300);
+  AddText(u"header text");
+  ExitHeader();
+  AddText(u"body text");
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathCount(kHeader, "//w:tbl"), 0);
+  EXPECT_EQ(package.XPathStrings(kHeader, "//w:t"), (std::vector<std::string>{"header text"}));
+  EXPECT_EQ(package.XPathCount(kHeader, "//w:spacing"), 0);
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:t"), (std::vector<std::string>{"body text"}));
+}
+
+TEST_F(TableTest, TableInAnOpenParagraphIsDropped) {
+  AddParagraph(nullptr);
+  OpenTable({});
+  OpenRow(0, {ContentCell(0, 0)});
+  AddText(u"lost");
+  ExitCell();
+  ExitTable(0);
+  ExitParagraph();
+  AddText(u"kept");
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 0);
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:t"), (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(TableTest, RowWithoutATablePushesOneNullPerContentCell) {
+  OpenRow(0, {ContentCell(0, 0), CellRecord(0, 1, 1, 0), ContentCell(0, 2)});
+  AddText(u"lost");
+  ExitCell();
+  ExitCell();
+  AddText(u"kept");
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 0);
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:t"), (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(TableTest, ExitTableWithACellOnTopChangesNothing) {
+  OpenTable({});
+  OpenRow(0, {ContentCell(0, 0)});
+  ExitTable(300);  // the ExitCell is missing: ignored, and no spacer
+  AddText(u"still in the cell");
+  ExitCell();
+  ExitTable(0);
+  AddText(u"after");
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathString(kDocument, Path(kBodyTable, "/w:tr/w:tc")), "still in the cell");
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:spacing[@w:after='280']"), 0);
+  EXPECT_EQ(package.XPathString(kDocument, Path(kBodyTable, "/following-sibling::w:p[1]")),
+            "after");
+}
+
+TEST_F(TableTest, TableWithoutColumnsHasNoGrid) {
+  _TABLEFORMAT format{};  // no columns, no widths array
+  AddTable(&format);
+  ExitTable(0);
+
+  Package package = Generate({Deviation::kTableWithoutGrid});
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tblGrid"), 0);
+}
+
+// A host record that must be there, or an array whose count says it is,
+// fails through the frame and ends the document.
+TEST_F(TableTest, MissingRecordsAndArraysFailWithMaverr) {
+  struct {
+    const char* what;
+    bool inTable;  // the call needs a table on top to read its record
+    void (*call)();
+  } cases[] = {
+      {"AddTable(null)", false, [] { AddTable(nullptr); }},
+      {"AddTable without widths", false,
+       [] {
+         _TABLEFORMAT format{};
+         format.columnCount = 2;
+         AddTable(&format);
+       }},
+      {"AddTableRow(null)", true, [] { AddTableRow(nullptr); }},
+      {"AddTableRow without cells", true,
+       [] {
+         _TABLEROWFORMAT row{0, -1, 2, nullptr};
+         AddTableRow(&row);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+    OpenSection(-1);
+    if (c.inTable) OpenTable({});
+    ExpectMaverr(c.call, c.what);
+    ExpectMaverr([] { GenerateOOXMLDocument(); }, "GenerateOOXMLDocument after the failure");
+  }
+}
+
+TEST_F(TableTest, TextBoxHoldingATableLosesItsVerticalAndRightToLeftFlow) {
+  struct {
+    int32_t textDirection;
+    bool bidiVisual;
+  } cases[] = {{6, false}, {2, true}};
+  for (const auto& c : cases) {
+    _BOX box{};
+    box.width = 2000;
+    box.height = 1000;
+    box.textDirection = c.textDirection;
+    box.wrapType = 1;
+    box.fillColor = kNoShading;
+    box.lineColor = kNoShading;
+    ASSERT_TRUE(AddTextBox(&box));
+    OpenTable({{1000}});
+    OpenRow(0, {ContentCell(0, 0)});
+    AddText(u"boxed");
+    ExitCell();
+    ExitTable(0);
+    AddTextBoxFinished();
+  }
+
+  Package package = Generate();
+  int index = 1;
+  for (const auto& c : cases) {
+    const std::string textBox = "(//v:textbox)[" + std::to_string(index++) + "]";
+    SCOPED_TRACE(textBox);
+    const std::string style = package.XPathString(kDocument, textBox + "/@style");
+    EXPECT_EQ(style.find("layout-flow"), std::string::npos) << style;
+    EXPECT_EQ(style.find("direction"), std::string::npos) << style;
+    EXPECT_EQ(package.XPathString(kDocument, textBox + "/w:txbxContent/w:tbl/w:tr/w:tc"), "boxed");
+    EXPECT_EQ(package.XPathCount(kDocument, textBox + "/w:txbxContent/w:tbl/w:tblPr/w:bidiVisual"),
+              c.bidiVisual ? 1 : 0);
+  }
+}
+
+}  // namespace
