@@ -226,9 +226,9 @@ bool IsRunCarrying(const Element* child, const Element& object) {
 bool ReplaceTopTextBox(TextBox& box, std::unique_ptr<TextRun> run) {
   Paragraph* carrier = CarrierOfTopTextBox();
   if (carrier == nullptr) return false;
+  containerStack.replace(&box, nullptr);
   if (IsRunCarrying(carrier->children.back(), box)) carrier->RemoveLastChild();
   carrier->AddChild(std::move(run));
-  containerStack.replace(&box, nullptr);
   return true;
 }
 

@@ -10,19 +10,8 @@ namespace {
 constexpr const char* kFontTable = "word/fontTable.xml";
 constexpr const char* kRunProperties = "//w:body/w:p[1]/w:r[1]/w:rPr";
 
-class CharFormatTest : public HostTest {
+class CharFormatTest : public SectionHostTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    _SECTIONFORMAT section{};
-    section.pageWidth = 12240;
-    section.pageHeight = 15840;
-    section.sectionStart = -1;
-    section.textFlow = -1;
-    section.columnCount = 1;
-    ASSERT_TRUE(AddSection(&section));
-  }
-
   static _CHARFORMAT Arial() {
     _CHARFORMAT format{};
     format.fontName = u"Arial";

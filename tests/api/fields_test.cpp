@@ -46,12 +46,7 @@ class FieldsTest : public HostTest {
   }
 
   static void OpenSection() {
-    _SECTIONFORMAT section{};
-    section.pageWidth = 12240;
-    section.pageHeight = 15840;
-    section.sectionStart = -1;
-    section.textFlow = -1;
-    section.columnCount = 1;
+    _SECTIONFORMAT section = LetterSection();
     ASSERT_TRUE(AddSection(&section));
   }
 

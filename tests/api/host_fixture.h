@@ -57,6 +57,28 @@ class HostTest : public ::testing::Test {
   }
 };
 
+// A Letter portrait section record (12240 x 15840 twips) with no start
+// type, no text flow and one column.
+inline _SECTIONFORMAT LetterSection(int32_t textFlow = -1) {
+  _SECTIONFORMAT section{};
+  section.pageWidth = 12240;
+  section.pageHeight = 15840;
+  section.sectionStart = -1;
+  section.textFlow = textFlow;
+  section.columnCount = 1;
+  return section;
+}
+
+// A host test whose document starts with a Letter section.
+class SectionHostTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    _SECTIONFORMAT section = LetterSection();
+    ASSERT_TRUE(AddSection(&section));
+  }
+};
+
 // The main document part.
 constexpr const char* kDocument = "word/document.xml";
 

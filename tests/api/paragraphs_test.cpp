@@ -13,17 +13,10 @@ constexpr const char* kNumbering = "word/numbering.xml";
 constexpr const char* kFontTable = "word/fontTable.xml";
 constexpr uint32_t kNoColor = 0xFF000002;
 
-class ParagraphTest : public HostTest {
+class ParagraphTest : public SectionHostTest {
  protected:
   void SetUp() override {
-    HostTest::SetUp();
-    _SECTIONFORMAT section{};
-    section.pageWidth = 12240;
-    section.pageHeight = 15840;
-    section.sectionStart = -1;
-    section.textFlow = -1;
-    section.columnCount = 1;
-    ASSERT_TRUE(AddSection(&section));
+    SectionHostTest::SetUp();
     SetEndSection();
   }
 

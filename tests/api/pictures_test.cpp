@@ -92,19 +92,8 @@ void CloseOneCellTable() {
   ExitTable(0);
 }
 
-class PictureTest : public HostTest {
+class PictureTest : public SectionHostTest {
  protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    _SECTIONFORMAT section{};
-    section.pageWidth = 12240;
-    section.pageHeight = 15840;
-    section.sectionStart = -1;
-    section.textFlow = -1;
-    section.columnCount = 1;
-    ASSERT_TRUE(AddSection(&section));
-  }
-
   // A paragraph holding `text`, wherever the top of the stack puts it.
   static void AddText(const char16_t* text) {
     AddParagraph(nullptr);
@@ -289,6 +278,27 @@ TEST_F(PictureTest, AnchoredPictureReplacesAHeaderTextBoxInTheHeaderOnly) {
   EXPECT_EQ(package.XPathCount(kHeader, "//v:textbox"), 0);
   EXPECT_EQ(
       package.XPathCount(kHeader, "/w:hdr/w:p[w:r/w:t='header text']/w:r/w:drawing/wp:anchor"), 1);
+}
+
+// A rule line that followed the box into its paragraph is not the box's
+// run: nothing but that run may give way, so the box stays beside the
+// picture.
+TEST_F(PictureTest, AnchoredPictureKeepsATextBoxWhoseRunIsNotTheLast) {
+  OpenBox();
+  _RuleLine rule{};
+  rule.style = 3;
+  rule.horizontal = 1;
+  rule.length = 1440;
+  AddRuleLine(&rule);
+  AnchoredPicture();
+  AddTextBoxFinished();
+  AddText(u"next");
+  Package package = Generate();
+
+  const std::string next = "/w:document/w:body/w:p[w:r/w:t='next']";
+  EXPECT_EQ(package.XPathCount(kDocument, next + "/w:r/w:pict/v:shape/v:textbox"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, next + "/w:r/w:pict/v:line"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, next + "/w:r/w:drawing/wp:anchor"), 1);
 }
 
 // Every picture shown in a header relates its image from the header part

@@ -46,12 +46,7 @@ class TableTest : public HostTest {
   }
 
   void OpenSection(int32_t textFlow) {
-    _SECTIONFORMAT section{};
-    section.pageWidth = 12240;
-    section.pageHeight = 15840;
-    section.sectionStart = -1;
-    section.textFlow = textFlow;
-    section.columnCount = 1;
+    _SECTIONFORMAT section = LetterSection(textFlow);
     ASSERT_TRUE(AddSection(&section));
   }
 

@@ -39,16 +39,6 @@ _RuleLine PlainRule() {
   return rule;
 }
 
-_SECTIONFORMAT Letter() {
-  _SECTIONFORMAT section{};
-  section.pageWidth = 12240;
-  section.pageHeight = 15840;
-  section.sectionStart = -1;
-  section.textFlow = -1;
-  section.columnCount = 1;
-  return section;
-}
-
 // A paragraph holding `text`, wherever the top of the stack puts it.
 void AddText(const char16_t* text) {
   AddParagraph(nullptr);
@@ -62,7 +52,7 @@ class VmlTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    _SECTIONFORMAT section = Letter();
+    _SECTIONFORMAT section = LetterSection();
     ASSERT_TRUE(AddSection(&section));
   }
 

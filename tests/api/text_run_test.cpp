@@ -17,19 +17,7 @@ _CHARFORMAT Arial() {
   return format;
 }
 
-class TextRunTest : public HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    _SECTIONFORMAT section{};
-    section.pageWidth = 12240;
-    section.pageHeight = 15840;
-    section.sectionStart = -1;
-    section.textFlow = -1;
-    section.columnCount = 1;
-    ASSERT_TRUE(AddSection(&section));
-  }
-};
+using TextRunTest = SectionHostTest;
 
 TEST_F(TextRunTest, TextPipeline) {
   constexpr uint32_t kSoftHyphenBit = 0x40;
