@@ -27,6 +27,18 @@ JsonPath JsonPath::operator/(size_t index) const {
   return longer;
 }
 
+std::string JsonPath::KeyAt(size_t i) const {
+  if (i >= segments_.size()) return std::string();
+  const auto* key = std::get_if<std::string>(&segments_[i]);
+  return key == nullptr ? std::string() : *key;
+}
+
+bool JsonPath::IsIndexAt(size_t i) const {
+  return i < segments_.size() && std::holds_alternative<size_t>(segments_[i]);
+}
+
+size_t JsonPath::IndexAt(size_t i) const { return std::get<size_t>(segments_[i]); }
+
 std::string JsonPath::Pointer() const {
   std::string out;
   for (const auto& segment : segments_) {

@@ -26,6 +26,11 @@ class JsonPath {
   // "format.cells[2].width".
   std::string Dotted(size_t from = 0) const;
   size_t size() const { return segments_.size(); }
+  // The key at segment `i`, "" when it is an index or there is none.
+  std::string KeyAt(size_t i) const;
+  // Whether segment `i` is an array index.
+  bool IsIndexAt(size_t i) const;
+  size_t IndexAt(size_t i) const;  // REQUIRES: IsIndexAt(i)
 
  private:
   std::vector<std::variant<std::string, size_t>> segments_;

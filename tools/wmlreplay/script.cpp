@@ -1,0 +1,352 @@
+#include "script.h"
+
+#include <wmlwriter/wmlwriter.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "encoding.h"
+#include "located_json.h"
+#include "names.h"
+#include "records.h"
+#include "script_fault.h"
+#include "values.h"
+
+namespace wmlreplay {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Top-level keys: the calls, and texts for people and checkers that the
+// replay does not read.
+const std::vector<std::string> kTopLevelKeys = {"calls", "description", "expect"};
+
+// What reading one call's arguments needs and keeps across calls.
+struct ReadingState {
+  Arena& arena;
+  fs::path baseDirectory;
+  // The record of the latest AddParagraph: AddTextRun passes it when the
+  // script gives no paragraphFormat, as a host passes the record of the
+  // paragraph it is filling (the drop-cap split writes into it).
+  _PARAGRAPHFORMAT* currentParagraphFormat = nullptr;
+};
+
+// The arguments of one call, by name.
+class Arguments {
+ public:
+  Arguments(const Json& call, JsonPath path, ReadingState& state)
+      : call_(call), path_(std::move(path)), state_(state) {}
+
+  bool Has(const char* name) const { return call_.contains(name); }
+
+  // A record argument: not given is a zeroed record, null a null pointer.
+  template <typename Record>
+  Record* RecordArg(const char* name) {
+    if (!Has(name)) return state_.arena.Make<Record>();
+    return ReadRecord<Record>(call_[name], path_ / name, state_.arena);
+  }
+  int32_t Int(const char* name) const {
+    return Has(name) ? ReadInt32(call_[name], path_ / name) : 0;
+  }
+  bool Bool(const char* name) const {
+    return Has(name) ? ReadBool(call_[name], path_ / name) : false;
+  }
+  // Not given is the empty text, null a null pointer.
+  const char16_t* Text(const char* name) {
+    if (!Has(name)) return u"";
+    return ReadUtf16Text(call_[name], path_ / name, state_.arena);
+  }
+  // Picture bytes: {"file": "relative/path.png"} or {"base64": "..."};
+  // null is a null pointer.
+  const std::string* Bytes(const char* name) {
+    if (!Has(name)) return state_.arena.Make<std::string>();
+    const Json& value = call_[name];
+    const JsonPath path = path_ / name;
+    if (value.is_null()) return nullptr;
+    if (!value.is_object() || value.size() != 1 || !(value.contains("file") || value.contains("base64")))
+      throw ScriptFault(path, "expected {\"file\": \"path\"} or {\"base64\": \"...\"}, got " +
+                                  Describe(value));
+    if (value.contains("file")) return FileBytes(value["file"], path / "file");
+    const Json& text = value["base64"];
+    if (!text.is_string()) throw ScriptFault(path / "base64", "expected a string, got " + Describe(text));
+    std::optional<std::string> bytes = DecodeBase64(text.get_ref<const std::string&>());
+    if (!bytes) throw ScriptFault(path / "base64", "is not base64 text");
+    return state_.arena.Make<std::string>(std::move(*bytes));
+  }
+
+  ReadingState& state() { return state_; }
+  const JsonPath& path() const { return path_; }
+
+ private:
+  const std::string* FileBytes(const Json& name, const JsonPath& path) {
+    if (!name.is_string()) throw ScriptFault(path, "expected a string, got " + Describe(name));
+    const fs::path file = state_.baseDirectory / fs::u8path(name.get<std::string>());
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ScriptFault(path, "cannot read \"" + file.string() + "\": " + std::strerror(errno));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return state_.arena.Make<std::string>(bytes.str());
+  }
+
+  const Json& call_;
+  JsonPath path_;
+  ReadingState& state_;
+};
+
+using Prepare = std::function<std::function<void()>(Arguments&)>;
+
+struct CallSpec {
+  const char* name;
+  CallKind kind;
+  std::vector<std::string> arguments;
+  Prepare prepare;  // content calls only
+};
+
+std::function<void()> PrepareTextRun(Arguments& in) {
+  const char16_t* text = in.Text("text");
+  _CHARFORMAT* format = in.RecordArg<_CHARFORMAT>("format");
+  _PARAGRAPHFORMAT* paragraphFormat = in.Has("paragraphFormat")
+                                          ? in.RecordArg<_PARAGRAPHFORMAT>("paragraphFormat")
+                                          : in.state().currentParagraphFormat;
+  return [=] { AddTextRun(text, format, paragraphFormat); };
+}
+
+std::function<void()> PreparePictureStream(Arguments& in) {
+  const std::string* bytes = in.Bytes("data");
+  unsigned long size = bytes == nullptr ? 0 : bytes->size();
+  if (in.Has("size")) {
+    const uint32_t given = static_cast<uint32_t>(in.Int("size"));
+    if (bytes != nullptr && given > bytes->size())
+      throw ScriptFault(in.path() / "size", "is " + std::to_string(given) + " but \"data\" has only " +
+                                                std::to_string(bytes->size()) + " bytes");
+    size = given;
+  }
+  const auto format = static_cast<IMF_FORMAT>(in.Int("format"));
+  // The library takes a non-const pointer; the bytes are ours to lend.
+  auto* data = bytes == nullptr ? nullptr
+                                : reinterpret_cast<unsigned char*>(const_cast<char*>(bytes->data()));
+  return [=] { AddPictureStream(data, size, format); };
+}
+
+// No arguments: the call as it is.
+Prepare Plain(void (*call)()) {
+  return [call](Arguments&) { return std::function<void()>(call); };
+}
+Prepare PlainBool(bool (*call)()) {
+  return [call](Arguments&) { return std::function<void()>([call] { call(); }); };
+}
+
+// One record argument under `name`.
+template <typename Record, typename Result>
+Prepare WithRecord(Result (*call)(Record*), const char* name) {
+  return [call, name](Arguments& in) {
+    Record* record = in.RecordArg<Record>(name);
+    return std::function<void()>([call, record] { call(record); });
+  };
+}
+
+// The 28 exports with the names of their arguments, as in wmlwriter.h.
+const std::vector<CallSpec>& CallSpecs() {
+  static const std::vector<CallSpec> specs = {
+      {"CreateOOXMLDocument", CallKind::kCreate, {}, nullptr},
+      {"GenerateOOXMLDocument", CallKind::kGenerate, {}, nullptr},
+      {"AddSection", CallKind::kContent, {"format"}, WithRecord(&AddSection, "format")},
+      {"SetEndSection", CallKind::kContent, {}, Plain(&SetEndSection)},
+      {"AddHeader", CallKind::kContent, {"where"},
+       [](Arguments& in) {
+         const auto where = static_cast<_LE_WHEREVISIBLE>(in.Int("where"));
+         return std::function<void()>([where] { AddHeader(where); });
+       }},
+      {"ExitHeader", CallKind::kContent, {}, Plain(&ExitHeader)},
+      {"AddFooter", CallKind::kContent, {"where"},
+       [](Arguments& in) {
+         const auto where = static_cast<_LE_WHEREVISIBLE>(in.Int("where"));
+         return std::function<void()>([where] { AddFooter(where); });
+       }},
+      {"ExitFooter", CallKind::kContent, {}, Plain(&ExitFooter)},
+      {"SetHeaderEvenOdd", CallKind::kContent, {"evenOdd"},
+       [](Arguments& in) {
+         const bool evenOdd = in.Bool("evenOdd");
+         return std::function<void()>([evenOdd] { SetHeaderEvenOdd(evenOdd); });
+       }},
+      {"SetPageColor", CallKind::kContent, {"format"}, WithRecord(&SetPageColor, "format")},
+      {"AddParagraph", CallKind::kContent, {"format"},
+       [](Arguments& in) {
+         _PARAGRAPHFORMAT* format = in.RecordArg<_PARAGRAPHFORMAT>("format");
+         in.state().currentParagraphFormat = format;
+         return std::function<void()>([format] { AddParagraph(format); });
+       }},
+      {"ExitParagraph", CallKind::kContent, {}, Plain(&ExitParagraph)},
+      {"AddTextRun", CallKind::kContent, {"text", "format", "paragraphFormat"}, PrepareTextRun},
+      {"AddFieldCode", CallKind::kContent, {"code", "format"},
+       [](Arguments& in) {
+         const auto code = static_cast<_LE_FIELDCODE>(in.Int("code"));
+         _CHARFORMAT* format = in.RecordArg<_CHARFORMAT>("format");
+         return std::function<void()>([code, format] { AddFieldCode(code, format); });
+       }},
+      {"AddHyperLink", CallKind::kContent, {"link"}, WithRecord(&AddHyperLink, "link")},
+      {"AddFormObjectBegin", CallKind::kContent, {"range"},
+       WithRecord(&AddFormObjectBegin, "range")},
+      {"AddFormObjectEnd", CallKind::kContent, {}, PlainBool(&AddFormObjectEnd)},
+      {"AddTable", CallKind::kContent, {"format"}, WithRecord(&AddTable, "format")},
+      {"ExitTable", CallKind::kContent, {"spaceAfter"},
+       [](Arguments& in) {
+         const long spaceAfter = in.Int("spaceAfter");
+         return std::function<void()>([spaceAfter] { ExitTable(spaceAfter); });
+       }},
+      {"AddTableRow", CallKind::kContent, {"format"}, WithRecord(&AddTableRow, "format")},
+      {"ExitCell", CallKind::kContent, {}, Plain(&ExitCell)},
+      {"AddPicture", CallKind::kContent, {"format"}, WithRecord(&AddPicture, "format")},
+      {"AddIrregularPicture", CallKind::kContent, {"format"},
+       WithRecord(&AddIrregularPicture, "format")},
+      {"AddPictureStream", CallKind::kContent, {"data", "size", "format"}, PreparePictureStream},
+      {"AddTextBox", CallKind::kContent, {"box"}, WithRecord(&AddTextBox, "box")},
+      {"AddTextBoxFinished", CallKind::kContent, {}, Plain(&AddTextBoxFinished)},
+      {"AddRuleLine", CallKind::kContent, {"line"}, WithRecord(&AddRuleLine, "line")},
+      {"AddDocInfo", CallKind::kContent, {"properties"}, WithRecord(&AddDocInfo, "properties")},
+  };
+  return specs;
+}
+
+const CallSpec* FindCall(const std::string& name) {
+  for (const CallSpec& spec : CallSpecs()) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+// The call's name, checked; the fault names the "call" key.
+const CallSpec& SpecOf(const Json& call, const JsonPath& path) {
+  if (!call.is_object()) throw ScriptFault(path, "expected a call object, got " + Describe(call));
+  if (!call.contains("call")) throw ScriptFault(path, "has no \"call\" naming the export");
+  const Json& name = call["call"];
+  if (!name.is_string())
+    throw ScriptFault(path / "call", "expected the name of an export, got " + Describe(name));
+  const CallSpec* spec = FindCall(name.get<std::string>());
+  if (spec == nullptr)
+    throw ScriptFault(path / "call", "unknown call " + name.dump() +
+                                         DidYouMean(name.get<std::string>(), ExportNames()));
+  return *spec;
+}
+
+void RejectUnknownArguments(const Json& call, const JsonPath& path, const CallSpec& spec) {
+  for (const auto& element : call.items()) {
+    if (element.key() == "call") continue;
+    const auto& known = spec.arguments;
+    if (std::find(known.begin(), known.end(), element.key()) != known.end()) continue;
+    const std::string hint = known.empty() ? "; " + std::string(spec.name) + " takes no arguments"
+                                           : DidYouMean(element.key(), known);
+    throw ScriptFault(path / element.key(), "unknown field" + hint);
+  }
+}
+
+// The name of a call object's export, when it names one.
+std::string KnownCallName(const Json& call) {
+  if (!call.is_object() || !call.contains("call") || !call["call"].is_string()) return "";
+  const std::string name = call["call"].get<std::string>();
+  return FindCall(name) != nullptr ? name : "";
+}
+
+// The one-line message of a fault: the script's line, the call's index and
+// name, then the field that is wrong.
+std::string Located(const ScriptFault& fault, const LocatedJson& json, const std::string& source) {
+  const JsonPath& path = fault.path();
+  std::string out = source;
+  const int line = json.LineOf(path.Pointer());
+  if (line > 0) out += ":" + std::to_string(line);
+  out += ": ";
+  const bool inCall = path.KeyAt(0) == "calls" && path.IsIndexAt(1);
+  if (!inCall) return out + (path.size() > 0 ? "\"" + path.Dotted() + "\": " : "") + fault.what();
+  const size_t index = path.IndexAt(1);
+  out += "calls[" + std::to_string(index) + "]";
+  const std::string name = KnownCallName(json.root()["calls"][index]);
+  if (!name.empty()) out += " " + name;
+  if (path.size() > 2 && path.KeyAt(2) != "call") out += ": field \"" + path.Dotted(2) + "\"";
+  return out + ": " + fault.what();
+}
+
+void CheckTopLevel(const Json& root) {
+  if (!root.is_object())
+    throw ScriptFault(JsonPath(), std::string("expected an object with \"calls\", got ") +
+                                      Describe(root));
+  for (const auto& element : root.items()) {
+    if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), element.key()) == kTopLevelKeys.end())
+      throw ScriptFault(JsonPath() / element.key(),
+                        "unknown key" + DidYouMean(element.key(), kTopLevelKeys));
+  }
+  if (!root.contains("calls")) throw ScriptFault(JsonPath(), "has no \"calls\"");
+  if (!root["calls"].is_array())
+    throw ScriptFault(JsonPath() / "calls", "expected an array of calls, got " +
+                                                Describe(root["calls"]));
+}
+
+ScriptCall ReadCall(const Json& call, size_t index, ReadingState& state, const LocatedJson& json) {
+  const JsonPath path = JsonPath() / "calls" / index;
+  const CallSpec& spec = SpecOf(call, path);
+  RejectUnknownArguments(call, path, spec);
+  ScriptCall out;
+  out.index = index;
+  out.name = spec.name;
+  out.line = json.LineOf(path.Pointer());
+  out.kind = spec.kind;
+  if (spec.prepare) {
+    Arguments arguments(call, path, state);
+    out.make = spec.prepare(arguments);
+  }
+  return out;
+}
+
+void CheckGenerateIsLast(const std::vector<ScriptCall>& calls) {
+  for (size_t i = 0; i + 1 < calls.size(); ++i) {
+    if (calls[i].kind == CallKind::kGenerate)
+      throw ScriptFault(JsonPath() / "calls" / i / "call",
+                        "GenerateOOXMLDocument ends the document: it can only be the last call");
+  }
+}
+
+}  // namespace
+
+std::string Script::Where(const ScriptCall& call) const {
+  std::string where = sourceName;
+  if (call.line > 0) where += ":" + std::to_string(call.line);
+  return where + ": calls[" + std::to_string(call.index) + "] " + call.name;
+}
+
+std::vector<std::string> ExportNames() {
+  std::vector<std::string> names;
+  for (const CallSpec& spec : CallSpecs()) names.push_back(spec.name);
+  return names;
+}
+
+Script ReadScript(std::string_view text, const std::string& sourceName,
+                  const fs::path& baseDirectory) {
+  const LocatedJson json = LocatedJson::Parse(text, sourceName);
+  Script script;
+  script.sourceName = sourceName;
+  script.arena = std::make_shared<Arena>();
+  ReadingState state{*script.arena, baseDirectory};
+  try {
+    CheckTopLevel(json.root());
+    const Json& calls = json.root()["calls"];
+    for (size_t i = 0; i < calls.size(); ++i) {
+      script.calls.push_back(ReadCall(calls[i], i, state, json));
+    }
+    CheckGenerateIsLast(script.calls);
+  } catch (const ScriptFault& fault) {
+    throw ScriptError(Located(fault, json, sourceName));
+  }
+  return script;
+}
+
+Script ReadScriptFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(path.string() + ": cannot read the script: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  const fs::path directory = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  return ReadScript(text.str(), path.string(), directory);
+}
+
+}  // namespace wmlreplay
