@@ -12,9 +12,8 @@ UniqueXmlDoc WordProcessingMLDocProps::BuildXml(WordProcessingMLDocument* /*docu
   UniqueXmlDoc xml = NewPartDocument("cp:coreProperties");
   xmlNodePtr root = xmlDocGetRootElement(xml.get());
   const std::pair<const char*, const std::string*> properties[] = {
-      {"dc:title", &title},       {"dc:subject", &subject},
-      {"dc:creator", &creator},   {"cp:keywords", &keywords},
-      {"dc:description", &description}, {"cp:category", &category},
+      {"dc:title", &title},       {"dc:subject", &subject},         {"dc:creator", &creator},
+      {"cp:keywords", &keywords}, {"dc:description", &description}, {"cp:category", &category},
   };
   for (const auto& [elementName, text] : properties) {
     if (!text->empty()) SetText(NewChild(root, elementName), *text);

@@ -17,7 +17,8 @@ const NamespaceDeclaration kPartNamespaces[11] = {
 };
 
 namespace relationship_type {
-#define WML_RELATIONSHIP(role) "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" role
+#define WML_RELATIONSHIP(role) \
+  "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" role
 const char kOfficeDocument[] = WML_RELATIONSHIP("officeDocument");
 const char kCoreProperties[] =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
@@ -54,8 +55,7 @@ xmlNodePtr RootElement(xmlDoc* document) {
 
 void DeclareNamespaces(xmlNodePtr root) {
   for (const NamespaceDeclaration& declaration : kPartNamespaces) {
-    xmlNewNs(root, reinterpret_cast<const xmlChar*>(declaration.uri),
-             reinterpret_cast<const xmlChar*>(declaration.prefix));
+    DeclareNamespace(root, declaration.uri, declaration.prefix);
   }
 }
 

@@ -66,9 +66,9 @@ UniqueXmlDoc WordProcessingMLSettings::BuildXml(WordProcessingMLDocument* /*docu
     SetSwitchAttr(NewChild(root, "w:evenAndOddHeaders"), "w:val", evenAndOddHeaders);
   }
   xmlNodePtr compat = NewChild(root, "w:compat");
-  for (const char* option : {"w:shapeLayoutLikeWW8", "w:doNotUseHTMLParagraphAutoSpacing",
-                             "w:applyBreakingRules", "w:useFELayout",
-                             "w:doNotUseIndentAsNumberingTabStop"}) {
+  for (const char* option :
+       {"w:shapeLayoutLikeWW8", "w:doNotUseHTMLParagraphAutoSpacing", "w:applyBreakingRules",
+        "w:useFELayout", "w:doNotUseIndentAsNumberingTabStop"}) {
     NewChild(compat, option);
   }
   xmlNodePtr setting = NewChild(compat, "w:compatSetting");
