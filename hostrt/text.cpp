@@ -217,22 +217,33 @@ char* PutUtf8(char32_t codePoint, char* out) {
 }  // namespace
 
 Utf8Str::Utf8Str(const char16_t* source) : text(nullptr), length_(0) {
+  // Most texts are plain ASCII: count the units, and copy them straight
+  // when none needs more than a byte.
+  size_t units = 0;
+  char16_t any = 0;
+  if (source != nullptr) {
+    for (; source[units] != 0; ++units) any |= source[units];
+  }
+  if (any < 0x80) {
+    text = static_cast<char*>(malloc(units + 1));
+    if (text == nullptr) throw std::bad_alloc();
+    for (size_t i = 0; i < units; ++i) text[i] = static_cast<char>(source[i]);
+    text[units] = '\0';
+    length_ = units;
+    return;
+  }
   size_t length = 0;
   char32_t codePoint = 0;
-  if (source != nullptr) {
-    for (const char16_t* at = source; *at != 0;) {
-      at += ReadCodePoint(at, &codePoint);
-      length += Utf8Length(codePoint);
-    }
+  for (const char16_t* at = source; *at != 0;) {
+    at += ReadCodePoint(at, &codePoint);
+    length += Utf8Length(codePoint);
   }
   text = static_cast<char*>(malloc(length + 1));
   if (text == nullptr) throw std::bad_alloc();
   char* out = text;
-  if (source != nullptr) {
-    for (const char16_t* at = source; *at != 0;) {
-      at += ReadCodePoint(at, &codePoint);
-      out = PutUtf8(codePoint, out);
-    }
+  for (const char16_t* at = source; *at != 0;) {
+    at += ReadCodePoint(at, &codePoint);
+    out = PutUtf8(codePoint, out);
   }
   *out = '\0';
   length_ = length;

@@ -2,6 +2,7 @@
 // by one of the first two, which leave its drawing on top of the container
 // stack, and finished by AddPictureStream, which stores the image bytes and
 // gives the drawing its image identity.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -161,17 +162,39 @@ void RequireTraceableOutline(const _IRREGULARPICTUREFORMAT& format) {
   }
 }
 
+// The relative-to codes of the host: 0 margin, 1 page, 2 paragraph,
+// 3 column.
+constexpr int32_t kRelativeToMargin = 0;
+constexpr int32_t kRelativeToParagraph = 2;
+constexpr int32_t kRelativeToColumn = 3;
+
+// An anchor cannot stand without both positions, so every code gives one.
+// The host's "paragraph" reference is written as the margin horizontally;
+// a vertical position cannot be measured from a column; a code outside the
+// table is taken as the margin.
+int32_t HorizontalReference(int32_t code) {
+  if (code < kRelativeToMargin || code > kRelativeToColumn) return kRelativeToMargin;
+  return code == kRelativeToParagraph ? kRelativeToMargin : code;
+}
+int32_t VerticalReference(int32_t code) {
+  return code < kRelativeToMargin || code > kRelativeToParagraph ? kRelativeToMargin : code;
+}
+
+// A position offset in EMU. INT32_MIN means "no offset" to the element,
+// and a position needs one, so the most negative offset stops just above.
+int32_t OffsetEmu(int32_t twips) {
+  return std::max(Emu(twips), std::numeric_limits<int32_t>::min() + 1);
+}
+
 void SetAnchorPlacement(AnchorDrawing& anchor, const _IRREGULARPICTUREFORMAT& format) {
   anchor.distanceTop = Emu(format.distanceTop);
   anchor.distanceBottom = Emu(format.distanceBottom);
   anchor.distanceLeft = Emu(format.distanceLeft);
   anchor.distanceRight = Emu(format.distanceRight);
-  // The host's "paragraph" reference is written as the margin.
-  anchor.horizontalRelativeFrom =
-      format.horizontalRelativeTo == 2 ? 0 : format.horizontalRelativeTo;
-  anchor.verticalRelativeFrom = format.verticalRelativeTo;
-  anchor.horizontalOffset = Emu(format.horizontalOffset);
-  anchor.verticalOffset = Emu(format.verticalOffset);
+  anchor.horizontalRelativeFrom = HorizontalReference(format.horizontalRelativeTo);
+  anchor.verticalRelativeFrom = VerticalReference(format.verticalRelativeTo);
+  anchor.horizontalOffset = OffsetEmu(format.horizontalOffset);
+  anchor.verticalOffset = OffsetEmu(format.verticalOffset);
 }
 
 std::unique_ptr<AnchorDrawing> NewAnchor(const _IRREGULARPICTUREFORMAT& format) {

@@ -42,6 +42,13 @@ class Element {
   virtual xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const;
   // Whether Write would produce a node.
   virtual bool HasContent() const { return true; }
+
+  // Elements created with new come from blocks shared by all elements
+  // instead of one heap allocation each: a long document holds millions of
+  // them, and building and destroying them then costs little more than
+  // their construction (element.cpp).
+  static void* operator new(size_t size);
+  static void operator delete(void* memory, size_t size) noexcept;
 };
 
 // An ordered list of owned children of mixed classes. Destroying the list

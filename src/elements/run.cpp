@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "parts/WordProcessingMLDocument.h"
+
 namespace {
 
 const char* const kUnderlineNames[] = {nullptr, "single", "double", "dash", "dotted"};
@@ -222,13 +224,18 @@ bool TextRun::HasContent() const {
 
 // <w:r>: w:rPr, a bare w:tab, the children; inside its own w:hyperlink when
 // the run is part of one. A field or a form object writes its own runs
-// instead.
+// instead. The current hyperlink belongs to one part, but the host may flag
+// runs of another part with it (a body link in a header): such a run is
+// written without the link, whose reference would resolve nowhere.
 xmlNodePtr TextRun::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   if (!HasContent()) return nullptr;
   if (fieldCode.HasContent()) return fieldCode.Write(document, parent);
   if (formObject != nullptr) return formObject->Write(document, parent);
   xmlNodePtr runParent = parent;
-  if (hyperLink.HasContent()) runParent = hyperLink.Write(document, parent);
+  if (hyperLink.HasContent() &&
+      (document == nullptr || document->HyperlinkResolves(hyperLink.relationshipId))) {
+    runParent = hyperLink.Write(document, parent);
+  }
   xmlNodePtr node = NewChild(runParent, name);
   if (node == nullptr) return nullptr;
   properties.Write(document, node);

@@ -2,6 +2,7 @@
 
 #include <libxml/dict.h>
 #include <libxml/parserInternals.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,11 @@ namespace {
 
 const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
 
+// The room of a text node's unused properties and nsDef fields.
+constexpr size_t kInsideText = 2 * sizeof(void*);
+static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*),
+              "a text node keeps a short text in its properties and nsDef fields");
+
 // What a part document owns besides its xmlDoc: the blocks that hold its
 // nodes, attributes, namespaces and texts, and a cache of its interned
 // names. Reached through the document's _private pointer.
@@ -25,7 +31,13 @@ class PartDocument {
   PartDocument(const PartDocument&) = delete;
   PartDocument& operator=(const PartDocument&) = delete;
   ~PartDocument() {
-    for (void* block : blocks_) std::free(block);
+    for (const Block& block : blocks_) {
+      if (block.mapped) {
+        munmap(block.memory, block.size);
+      } else {
+        std::free(block.memory);
+      }
+    }
   }
 
   bool IsPartDocument() const { return tag_ == kTag; }
@@ -36,7 +48,7 @@ class PartDocument {
     if (static_cast<size_t>(end_ - next_) < bytes) NewBlock(bytes);
     void* memory = next_;
     next_ += bytes;
-    std::memset(memory, 0, bytes);
+    if (!zeroed_) std::memset(memory, 0, bytes);
     return memory;
   }
 
@@ -50,6 +62,63 @@ class PartDocument {
     auto* copy = static_cast<xmlChar*>(Allocate(length + 1));
     std::memcpy(copy, text, length);
     return copy;
+  }
+
+  // A text node holding a copy of `length` bytes of `text`. Short texts are
+  // kept inside the node, in the room of the fields a text node does not use,
+  // as libxml2's own compact parser mode does.
+  xmlNodePtr NewTextNode(xmlDoc* document, const char* text, size_t length) {
+    auto* node = New<xmlNode>();
+    node->type = XML_TEXT_NODE;
+    node->name = xmlStringText;
+    node->doc = document;
+    if (length < kInsideText) {
+      auto* inside = reinterpret_cast<xmlChar*>(node) + offsetof(xmlNode, properties);
+      std::memcpy(inside, text, length);
+      inside[length] = '\0';
+      node->content = inside;
+    } else {
+      node->content = Copy(text, length);
+    }
+    return node;
+  }
+
+  // Attributes of a part are shared as far as possible: a document repeats
+  // few attribute values very often ("22", "true", a font name), and the
+  // same attribute lists on many elements (every run's w:rFonts, w:sz),
+  // and a node and an attribute per use would be most of its memory.
+  //
+  // An attribute value is held by one text node per distinct value, whose
+  // parent is the first attribute that took it. An element's attribute
+  // list is shared with every element that has the same list, as long as
+  // it is made of shared values: a list is never changed once shared (an
+  // attribute added later goes to a private copy), and each attribute of a
+  // shared list has for parent the element that made the list first.
+  // Only the serialiser reads these lists; libxml2 frees none of them.
+  void AddAttribute(xmlNodePtr node, const char* name, const char* value) {
+    const xmlChar* attributeName = Name(name);
+    xmlNodePtr text = nullptr;
+    bool shareable = true;
+    if (value != nullptr) text = ValueNode(node->doc, value, &shareable);
+    xmlAttrPtr prefix = node->properties;
+    bool prefixShared = prefix != nullptr && IsSharedList(prefix);
+    if (shareable && (prefix == nullptr || prefixShared)) {
+      SharedList* slot = FindList(prefix, attributeName, text);
+      if (slot != nullptr && slot->list != nullptr) {
+        node->properties = slot->list;
+        return;
+      }
+      if (slot != nullptr) {
+        xmlAttrPtr list = Append(CopyList(prefix, node), NewAttribute(node, attributeName, text));
+        slot->list = list;
+        ++listCount_;
+        MarkShared(list);
+        node->properties = list;
+        return;
+      }
+    }
+    if (prefixShared) node->properties = CopyList(prefix, node);
+    node->properties = Append(node->properties, NewAttribute(node, attributeName, text));
   }
 
   // The dictionary's copy of an element or attribute name. Names are
@@ -69,23 +138,190 @@ class PartDocument {
   }
 
  private:
+  struct SharedValue {
+    uint64_t hash;
+    size_t length;
+    xmlNodePtr node;  // null while the slot is empty
+  };
+  struct SharedList {
+    xmlAttrPtr prefix;  // the attributes before the last one, or null
+    const xmlChar* name;
+    xmlNodePtr value;
+    xmlAttrPtr list;  // null while the slot is empty
+  };
+
   static constexpr uint64_t kTag = 0x70617274446f63ULL;  // "partDoc"
   // libxml2's structures hold pointers and integers only.
   static constexpr size_t kAlignment = alignof(void*);
+  // A part starts with small blocks from the heap, doubling; a large part
+  // (the main document of a long text) goes on in large blocks mapped
+  // straight from the system, which come zeroed and, where the system
+  // offers them, in huge pages: a part of a million nodes then costs a few
+  // hundred page faults instead of a few hundred thousand.
   static constexpr size_t kFirstBlock = 16 * 1024;
-  static constexpr size_t kLargestBlock = 1024 * 1024;
+  static constexpr size_t kLargestHeapBlock = 1024 * 1024;
+  static constexpr size_t kMappedFrom = 4 * 1024 * 1024;  // bytes in heap blocks
+  static constexpr size_t kHugePage = 2 * 1024 * 1024;
+  static constexpr size_t kMappedBlock = 16 * kHugePage;
   static constexpr size_t kCachedNames = 256;
+  static constexpr size_t kSharedValues = 1024;
+  static constexpr size_t kSharedLists = 4096;
+  static constexpr size_t kSharedHeads = 2 * kSharedLists;
+
+  struct Block {
+    void* memory;
+    size_t size;
+    bool mapped;  // from mmap, else from malloc
+  };
 
   void NewBlock(size_t atLeast) {
-    size_t size = blocks_.empty() ? kFirstBlock : std::min(kLargestBlock, blockSize_ * 2);
-    if (size < atLeast) size = atLeast;
     blocks_.reserve(blocks_.size() + 1);
-    void* block = std::malloc(size);
-    if (block == nullptr) throw std::bad_alloc();
+    Block block{nullptr, 0, false};
+    if (heapBytes_ >= kMappedFrom) block = MapBlock(atLeast);
+    if (block.memory == nullptr) {
+      size_t size = blocks_.empty() ? kFirstBlock : std::min(kLargestHeapBlock, lastHeapBlock_ * 2);
+      if (size < atLeast) size = atLeast;
+      block = {std::malloc(size), size, false};
+      if (block.memory == nullptr) throw std::bad_alloc();
+      lastHeapBlock_ = size;
+      heapBytes_ += size;
+    }
     blocks_.push_back(block);
-    blockSize_ = size;
-    next_ = static_cast<char*>(block);
-    end_ = next_ + size;
+    next_ = static_cast<char*>(block.memory);
+    end_ = next_ + block.size;
+    zeroed_ = block.mapped;
+  }
+
+  // A block of whole huge pages, aligned to them; none when the system
+  // gives no mapping.
+  static Block MapBlock(size_t atLeast) {
+    size_t size = std::max(kMappedBlock, (atLeast + kHugePage - 1) / kHugePage * kHugePage);
+    size_t reserved = size + kHugePage;
+    void* mapping =
+        mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) return {nullptr, 0, false};
+    uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
+    uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapping, aligned - start);
+    uintptr_t end = start + reserved;
+    if (end > aligned + size)
+      munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; may be refused
+#endif
+    return {reinterpret_cast<void*>(aligned), size, true};
+  }
+
+  static uint64_t Mix(uint64_t bits) {
+    bits ^= bits >> 33;
+    bits *= 0xff51afd7ed558ccdULL;
+    bits ^= bits >> 33;
+    return bits;
+  }
+
+  static uint64_t HashText(const char* text, size_t length) {
+    uint64_t hash = Mix(length + 0x9E3779B97F4A7C15ULL);
+    for (; length >= 8; text += 8, length -= 8) {
+      uint64_t word;
+      std::memcpy(&word, text, 8);
+      hash = Mix(hash ^ word);
+    }
+    uint64_t tail = 0;
+    for (size_t i = 0; i < length; ++i) tail |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
+    return Mix(hash ^ tail);
+  }
+
+  static uint64_t HashPointer(const void* pointer) {
+    return Mix(reinterpret_cast<uintptr_t>(pointer));
+  }
+
+  // The text node of an attribute value: the shared one of that value, or
+  // a node of its own once the table of shared values is full
+  // (*shared is then false).
+  xmlNodePtr ValueNode(xmlDoc* document, const char* value, bool* shared) {
+    size_t length = std::strlen(value);
+    uint64_t hash = HashText(value, length);
+    for (size_t probe = hash % kSharedValues;; probe = (probe + 1) % kSharedValues) {
+      SharedValue& slot = values_[probe];
+      if (slot.node == nullptr) {
+        xmlNodePtr node = NewTextNode(document, value, length);
+        if (valueCount_ >= kSharedValues * 3 / 4) {
+          *shared = false;
+          return node;
+        }
+        slot = {hash, length, node};
+        ++valueCount_;
+        return node;
+      }
+      if (slot.hash == hash && slot.length == length &&
+          std::memcmp(slot.node->content, value, length) == 0) {
+        return slot.node;
+      }
+    }
+  }
+
+  // The slot of the list `prefix` followed by (name, value): filled when
+  // that list is shared already, empty when it may become so, null when
+  // the table is full.
+  SharedList* FindList(xmlAttrPtr prefix, const xmlChar* name, xmlNodePtr value) {
+    uint64_t hash = Mix(HashPointer(prefix) ^ HashPointer(name) * 3 ^ HashPointer(value) * 5);
+    for (size_t probe = hash % kSharedLists;; probe = (probe + 1) % kSharedLists) {
+      SharedList& slot = lists_[probe];
+      if (slot.list == nullptr) {
+        if (listCount_ >= kSharedLists * 3 / 4) return nullptr;
+        slot = {prefix, name, value, nullptr};
+        return &slot;
+      }
+      if (slot.prefix == prefix && slot.name == name && slot.value == value) return &slot;
+    }
+  }
+
+  bool IsSharedList(xmlAttrPtr list) const {
+    for (size_t probe = HashPointer(list) % kSharedHeads;; probe = (probe + 1) % kSharedHeads) {
+      if (sharedHeads_[probe] == list) return true;
+      if (sharedHeads_[probe] == nullptr) return false;
+    }
+  }
+
+  // REQUIRES: fewer lists are shared than kSharedHeads / 2, which the
+  // bound of lists_ keeps.
+  void MarkShared(xmlAttrPtr list) {
+    size_t probe = HashPointer(list) % kSharedHeads;
+    while (sharedHeads_[probe] != nullptr) probe = (probe + 1) % kSharedHeads;
+    sharedHeads_[probe] = list;
+  }
+
+  xmlAttrPtr NewAttribute(xmlNodePtr owner, const xmlChar* name, xmlNodePtr value) {
+    auto* attribute = New<xmlAttr>();
+    attribute->type = XML_ATTRIBUTE_NODE;
+    attribute->name = name;
+    attribute->parent = owner;
+    attribute->doc = owner->doc;
+    attribute->children = value;
+    attribute->last = value;
+    if (value != nullptr && value->parent == nullptr) {
+      value->parent = reinterpret_cast<xmlNodePtr>(attribute);
+    }
+    return attribute;
+  }
+
+  // A private copy of the attributes of `list`, for `owner`.
+  xmlAttrPtr CopyList(xmlAttrPtr list, xmlNodePtr owner) {
+    xmlAttrPtr copy = nullptr;
+    for (; list != nullptr; list = list->next) {
+      copy = Append(copy, NewAttribute(owner, list->name, list->children));
+    }
+    return copy;
+  }
+
+  // `list` with `attribute` at its end.
+  static xmlAttrPtr Append(xmlAttrPtr list, xmlAttrPtr attribute) {
+    if (list == nullptr) return attribute;
+    xmlAttrPtr last = list;
+    while (last->next != nullptr) last = last->next;
+    last->next = attribute;
+    attribute->prev = last;
+    return list;
   }
 
   struct CachedName {
@@ -95,11 +331,18 @@ class PartDocument {
 
   uint64_t tag_ = kTag;
   xmlDictPtr dictionary_;  // owned by the xmlDoc
-  std::vector<void*> blocks_;
-  size_t blockSize_ = 0;
+  std::vector<Block> blocks_;
+  size_t lastHeapBlock_ = 0;
+  size_t heapBytes_ = 0;
   char* next_ = nullptr;
   char* end_ = nullptr;
+  bool zeroed_ = false;  // the current block is still as the system gave it
   CachedName names_[kCachedNames] = {};
+  std::vector<SharedValue> values_ = std::vector<SharedValue>(kSharedValues);
+  size_t valueCount_ = 0;
+  std::vector<SharedList> lists_ = std::vector<SharedList>(kSharedLists);
+  size_t listCount_ = 0;
+  std::vector<xmlAttrPtr> sharedHeads_ = std::vector<xmlAttrPtr>(kSharedHeads);
 };
 
 // The part document that `document` belongs to, or null for any other
@@ -108,30 +351,6 @@ PartDocument* PartOf(const xmlDoc* document) {
   if (document == nullptr || document->_private == nullptr) return nullptr;
   auto* part = static_cast<PartDocument*>(document->_private);
   return part->IsPartDocument() ? part : nullptr;
-}
-
-// The room of a text node's unused properties and nsDef fields.
-constexpr size_t kInsideText = 2 * sizeof(void*);
-static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*),
-              "a text node keeps a short text in its properties and nsDef fields");
-
-// A text node holding a copy of `length` bytes of `text`. Short texts are
-// kept inside the node, in the room of the fields a text node does not use,
-// as libxml2's own compact parser mode does.
-xmlNodePtr NewTextNode(PartDocument& part, xmlDoc* document, const char* text, size_t length) {
-  auto* node = part.New<xmlNode>();
-  node->type = XML_TEXT_NODE;
-  node->name = xmlStringText;
-  node->doc = document;
-  if (length < kInsideText) {
-    auto* inside = reinterpret_cast<xmlChar*>(node) + offsetof(xmlNode, properties);
-    std::memcpy(inside, text, length);
-    inside[length] = '\0';
-    node->content = inside;
-  } else {
-    node->content = part.Copy(text, length);
-  }
-  return node;
 }
 
 void AppendChild(xmlNodePtr parent, xmlNodePtr child) {
@@ -189,25 +408,7 @@ void SetAttr(xmlNodePtr node, const char* name, const char* value) {
     return;
   }
   if (name == nullptr || node->type != XML_ELEMENT_NODE) return;
-  auto* attribute = part->New<xmlAttr>();
-  attribute->type = XML_ATTRIBUTE_NODE;
-  attribute->name = part->Name(name);
-  attribute->parent = node;
-  attribute->doc = node->doc;
-  if (value != nullptr) {
-    xmlNodePtr text = NewTextNode(*part, node->doc, value, std::strlen(value));
-    text->parent = reinterpret_cast<xmlNodePtr>(attribute);
-    attribute->children = text;
-    attribute->last = text;
-  }
-  if (node->properties == nullptr) {
-    node->properties = attribute;
-  } else {
-    xmlAttrPtr last = node->properties;
-    while (last->next != nullptr) last = last->next;
-    last->next = attribute;
-    attribute->prev = last;
-  }
+  part->AddAttribute(node, name, value);
 }
 
 void SetText(xmlNodePtr node, std::string_view raw) {
@@ -221,7 +422,7 @@ void SetText(xmlNodePtr node, std::string_view raw) {
     size_t length = zero == nullptr ? raw.size() : static_cast<const char*>(zero) - raw.data();
     node->children = nullptr;
     node->last = nullptr;
-    if (length != 0) AppendChild(node, NewTextNode(*part, node->doc, raw.data(), length));
+    if (length != 0) AppendChild(node, part->NewTextNode(node->doc, raw.data(), length));
     return;
   }
   // xmlNodeSetContent takes markup: escape first, or "M&M" would lose text.
@@ -271,4 +472,229 @@ UniqueXmlDoc NewPartDocument(const char* rootName) {
   xmlNodePtr root = NewChild(reinterpret_cast<xmlNodePtr>(document.get()), rootName);
   if (root == nullptr) throw std::bad_alloc();
   return document;
+}
+
+bool IsPartDocument(const xmlDoc* document) { return PartOf(document) != nullptr; }
+
+namespace {
+
+// The serialiser of WritePartDocument.
+class PartWriter {
+ public:
+  PartWriter(XmlOutput output, void* context)
+      : output_(output), context_(context), buffer_(new char[kBufferSize]) {}
+
+  bool WriteDocument(const xmlDoc* document) {
+    PutLiteral("<?xml version=");
+    PutQuoted(document->version != nullptr ? Chars(document->version) : "1.0");
+    PutLiteral(" encoding=\"UTF-8\"");
+    if (document->standalone == 0) PutLiteral(" standalone=\"no\"");
+    if (document->standalone == 1) PutLiteral(" standalone=\"yes\"");
+    PutLiteral("?>\n");
+    for (xmlNodePtr child = document->children; child != nullptr; child = child->next) {
+      WriteTree(child);
+      PutLiteral("\n");
+    }
+    Flush();
+    return !failed_;
+  }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kCachedNames = 512;
+  // The characters that libxml2 escapes in text, and in attribute values.
+  static constexpr char kTextEscapes[] = "<>&\r";
+  static constexpr char kAttributeEscapes[] = "<>&\r\"\t\n";
+
+  static const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+  // The element and its subtree, without recursion: nesting has no bound.
+  void WriteTree(xmlNodePtr top) {
+    xmlNodePtr node = top;
+    for (;;) {
+      if (node->type == XML_ELEMENT_NODE) {
+        PutLiteral("<");
+        PutName(node->ns, node->name);
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) WriteNamespace(ns);
+        for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
+             attribute = attribute->next) {
+          WriteAttribute(attribute);
+        }
+        if (node->children != nullptr) {
+          PutLiteral(">");
+          node = node->children;
+          continue;
+        }
+        PutLiteral("/>");
+      } else if (node->type == XML_TEXT_NODE && node->content != nullptr) {
+        if (node->name == xmlStringTextNoenc) {
+          Put(Chars(node->content));
+        } else {
+          PutEscaped(Chars(node->content), kTextEscapes);
+        }
+      }
+      // Leave the node: to its next sibling, closing every element that
+      // ends on the way up.
+      for (;;) {
+        if (node == top) return;
+        if (node->next != nullptr) {
+          node = node->next;
+          break;
+        }
+        node = node->parent;
+        PutLiteral("</");
+        PutName(node->ns, node->name);
+        PutLiteral(">");
+      }
+    }
+  }
+
+  void WriteNamespace(xmlNsPtr ns) {
+    if (ns->type != XML_NAMESPACE_DECL || ns->href == nullptr) return;
+    if (ns->prefix != nullptr && std::strcmp(Chars(ns->prefix), "xml") == 0) return;
+    if (ns->prefix != nullptr) {
+      PutLiteral(" xmlns:");
+      Put(Chars(ns->prefix));
+    } else {
+      PutLiteral(" xmlns");
+    }
+    PutLiteral("=");
+    PutQuoted(Chars(ns->href));
+  }
+
+  void WriteAttribute(xmlAttrPtr attribute) {
+    PutLiteral(" ");
+    PutName(attribute->ns, attribute->name);
+    PutLiteral("=\"");
+    for (xmlNodePtr value = attribute->children; value != nullptr; value = value->next) {
+      if (value->type == XML_TEXT_NODE) {
+        if (value->content != nullptr) PutEscaped(Chars(value->content), kAttributeEscapes);
+      } else if (value->type == XML_ENTITY_REF_NODE) {
+        PutLiteral("&");
+        Put(Chars(value->name));
+        PutLiteral(";");
+      }
+    }
+    PutLiteral("\"");
+  }
+
+  void PutName(xmlNsPtr ns, const xmlChar* name) {
+    if (ns != nullptr && ns->prefix != nullptr) {
+      Put(Chars(ns->prefix));
+      PutLiteral(":");
+    }
+    // A part's names are interned and never change while it is written,
+    // so the length of each is measured once.
+    uintptr_t address = reinterpret_cast<uintptr_t>(name);
+    CachedName& cached = names_[(address ^ (address >> 9)) % kCachedNames];
+    if (cached.name != name) cached = {name, std::strlen(Chars(name))};
+    Put(Chars(name), cached.length);
+  }
+
+  // A value in double quotes; one holding a double quote in single quotes,
+  // or, holding both kinds, in double quotes with "&quot;".
+  void PutQuoted(const char* text) {
+    if (std::strchr(text, '"') == nullptr) {
+      PutLiteral("\"");
+      Put(text);
+      PutLiteral("\"");
+    } else if (std::strchr(text, '\'') == nullptr) {
+      PutLiteral("'");
+      Put(text);
+      PutLiteral("'");
+    } else {
+      PutLiteral("\"");
+      PutEscaped(text, "\"");
+      PutLiteral("\"");
+    }
+  }
+
+  // `text` with each character of `escapes` replaced by its reference.
+  void PutEscaped(const char* text, const char* escapes) {
+    for (;;) {
+      size_t run = std::strcspn(text, escapes);
+      Put(text, run);
+      text += run;
+      switch (*text) {
+        case '\0':
+          return;
+        case '<':
+          PutLiteral("&lt;");
+          break;
+        case '>':
+          PutLiteral("&gt;");
+          break;
+        case '&':
+          PutLiteral("&amp;");
+          break;
+        case '\r':
+          PutLiteral("&#13;");
+          break;
+        case '"':
+          PutLiteral("&quot;");
+          break;
+        case '\t':
+          PutLiteral("&#9;");
+          break;
+        default:  // '\n'
+          PutLiteral("&#10;");
+          break;
+      }
+      ++text;
+    }
+  }
+
+  template <size_t N>
+  void PutLiteral(const char (&text)[N]) {
+    Put(text, N - 1);
+  }
+
+  void Put(const char* text) { Put(text, std::strlen(text)); }
+
+  void Put(const char* bytes, size_t length) {
+    if (length <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, bytes, length);
+      used_ += length;
+      return;
+    }
+    PutBeyondBuffer(bytes, length);
+  }
+
+  void PutBeyondBuffer(const char* bytes, size_t length) {
+    Flush();
+    if (length > kBufferSize) {
+      Send(bytes, length);
+      return;
+    }
+    std::memcpy(buffer_.get(), bytes, length);
+    used_ = length;
+  }
+
+  void Flush() {
+    Send(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+  void Send(const char* bytes, size_t length) {
+    if (failed_ || length == 0) return;
+    if (!output_(context_, bytes, length)) failed_ = true;
+  }
+
+  struct CachedName {
+    const xmlChar* name;
+    size_t length;
+  };
+
+  XmlOutput output_;
+  void* context_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+  bool failed_ = false;
+  CachedName names_[kCachedNames] = {};
+};
+
+}  // namespace
+
+bool WritePartDocument(const xmlDoc* document, XmlOutput output, void* context) {
+  return PartWriter(output, context).WriteDocument(document);
 }

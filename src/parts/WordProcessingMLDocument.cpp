@@ -111,7 +111,9 @@ WordProcessingMLFooter& WordProcessingMLDocument::AddFooterPart(_LE_WHEREVISIBLE
 UniqueXmlDoc WordProcessingMLDocument::BuildXml(WordProcessingMLDocument* document,
                                                 opcContainer* container, opcPart* part) {
   UniqueXmlDoc xml = NewPartDocument("w:document");
+  hyperlinksOfBuiltPart = &hyperlinks;
   body.Write(document, xmlDocGetRootElement(xml.get()));
+  hyperlinksOfBuiltPart = nullptr;
   docProps.Save(document, container, nullptr);
   numbering.Save(document, container, part);
   fonts.Save(document, container, part);

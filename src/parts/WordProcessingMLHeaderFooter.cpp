@@ -36,7 +36,9 @@ UniqueXmlDoc WordProcessingMLHeaderFooter::BuildPartXml(WordProcessingMLDocument
     }
   }
   UniqueXmlDoc xml = NewPartDocument(rootName);
+  document->hyperlinksOfBuiltPart = &hyperlinks;
   blocks.WriteAll(document, xmlDocGetRootElement(xml.get()));
+  document->hyperlinksOfBuiltPart = nullptr;
   return xml;
 }
 

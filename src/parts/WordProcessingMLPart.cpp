@@ -2,6 +2,9 @@
 
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
+#include <cstdint>
+
 const NamespaceDeclaration kPartNamespaces[11] = {
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
     {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
@@ -46,6 +49,21 @@ int WriteToStream(void* context, const char* bytes, int length) {
 
 int CloseStream(void* /*context*/) { return 0; }
 
+// The output of WritePartDocument: the same hand-over, for any length.
+bool WritePiece(void* context, const char* bytes, size_t length) {
+  auto* stream = static_cast<opcContainerOutputStream*>(context);
+  while (length > 0) {
+    uint32_t piece = static_cast<uint32_t>(std::min<size_t>(length, UINT32_MAX));
+    if (opcContainerWriteOutputStream(stream, reinterpret_cast<const uint8_t*>(bytes), piece) !=
+        piece) {
+      return false;
+    }
+    bytes += piece;
+    length -= piece;
+  }
+  return true;
+}
+
 xmlNodePtr RootElement(xmlDoc* document) {
   for (xmlNodePtr node = document->children; node != nullptr; node = node->next) {
     if (node->type == XML_ELEMENT_NODE) return node;
@@ -73,6 +91,19 @@ void WordProcessingMLPart::Save(WordProcessingMLDocument* document, opcContainer
   UniqueXmlDoc xml = BuildXml(document, container, part);
   xmlNodePtr root = xml ? RootElement(xml.get()) : nullptr;
   if (root != nullptr) DeclareNamespaces(root);
+
+  if (xml && IsPartDocument(xml.get())) {
+    // The part's own serialiser writes the same bytes as xmlSaveDoc below,
+    // in a fraction of the time.
+    bool written = WritePartDocument(xml.get(), WritePiece, stream);
+    bool streamClosed = opcContainerCloseOutputStream(stream);
+    if (!written) throw PackageError("WritePartDocument", partName);
+    // As below: a stream that could not be written leaves the package failed.
+    (void)streamClosed;
+    xml.reset();
+    AddRelationship(document, container, sourcePart, part);
+    return;
+  }
 
   // The stream is closed here, not by libxml2's close callback, so that its
   // result is checked where it is made.

@@ -98,7 +98,12 @@ class LocatingBuilder {
 
   bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
                    const nlohmann::detail::exception& error) {
+    // "[json.exception.parse_error.101] parse error at line 2, ...": the
+    // bracketed id says nothing to a script's author.
     error_ = error.what();
+    const size_t idEnd = error_.find("] ");
+    if (error_.rfind("[json.exception.", 0) == 0 && idEnd != std::string::npos)
+      error_.erase(0, idEnd + 2);
     return false;
   }
 

@@ -3,9 +3,8 @@
 #ifndef WMLREPLAY_LOCATED_JSON_H_
 #define WMLREPLAY_LOCATED_JSON_H_
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -15,10 +15,17 @@ namespace {
 // derived (or against which it is checked).
 template <typename R>
 struct Field {
+  using Read = std::function<std::optional<int32_t>(R&, const Json&, const JsonPath&, Arena&)>;
+  Field(std::string name, Read read, std::string countName = "", int32_t R::*count = nullptr)
+      : name(std::move(name)),
+        read(std::move(read)),
+        countName(std::move(countName)),
+        count(count) {}
+
   std::string name;
-  std::function<std::optional<int32_t>(R&, const Json&, const JsonPath&, Arena&)> read;
+  Read read;
   std::string countName;
-  int32_t R::*count = nullptr;
+  int32_t R::*count;
 };
 
 template <typename R>
@@ -147,8 +154,7 @@ Field<R> Embedded(const char* name, Sub R::*member) {
 
 // An array of records with its count field.
 template <typename R, typename Item>
-Field<R> RecordArray(const char* name, Item* R::*member, const char* countName,
-                     int32_t R::*count) {
+Field<R> RecordArray(const char* name, Item* R::*member, const char* countName, int32_t R::*count) {
   auto read = [member](R& r, const Json& v, const JsonPath& p,
                        Arena& arena) -> std::optional<int32_t> {
     if (v.is_null()) return std::nullopt;
@@ -223,9 +229,9 @@ void SettleCounts(R& record, const Json& value, const JsonPath& path,
     if (!value.contains(field.countName)) {
       record.*field.count = length->second;
     } else if (record.*field.count > length->second) {
-      throw ScriptFault(path / field.countName,
-                        "is " + std::to_string(record.*field.count) + " but \"" + field.name +
-                            "\" has only " + std::to_string(length->second) + " entries");
+      throw ScriptFault(path / field.countName, "is " + std::to_string(record.*field.count) +
+                                                    " but \"" + field.name + "\" holds " +
+                                                    std::to_string(length->second));
     }
   }
 }
@@ -528,8 +534,7 @@ const Fields<_IRREGULARPICTUREFORMAT>& FieldsOf() {
       Int("right", &R::right),
       Int("bottom", &R::bottom),
       Int("bandCount", &R::bandCount),
-      IntArray("bands", &R::bands, {"left", "top", "right", "bottom"}, "bandCount",
-               &R::bandCount),
+      IntArray("bands", &R::bands, {"left", "top", "right", "bottom"}, "bandCount", &R::bandCount),
       Int("scaleDenominatorX", &R::scaleDenominatorX),
       Int("scaleDenominatorY", &R::scaleDenominatorY),
       Int("scaleNumeratorX", &R::scaleNumeratorX),
@@ -634,7 +639,7 @@ std::vector<std::string> FieldNamesOf() {
   return NamesOf(FieldsOf<Record>());
 }
 
-#define WMLREPLAY_INSTANTIATE_(R)                                             \
+#define WMLREPLAY_INSTANTIATE_(R)                                  \
   template R* ReadRecord<R>(const Json&, const JsonPath&, Arena&); \
   template std::vector<std::string> FieldNamesOf<R>();
 WMLREPLAY_INSTANTIATE_(_SECTIONFORMAT)

@@ -50,6 +50,9 @@ class Arguments {
   int32_t Int(const char* name) const {
     return Has(name) ? ReadInt32(call_[name], path_ / name) : 0;
   }
+  uint32_t UInt(const char* name) const {
+    return Has(name) ? ReadUInt32(call_[name], path_ / name) : 0;
+  }
   bool Bool(const char* name) const {
     return Has(name) ? ReadBool(call_[name], path_ / name) : false;
   }
@@ -65,12 +68,14 @@ class Arguments {
     const Json& value = call_[name];
     const JsonPath path = path_ / name;
     if (value.is_null()) return nullptr;
-    if (!value.is_object() || value.size() != 1 || !(value.contains("file") || value.contains("base64")))
-      throw ScriptFault(path, "expected {\"file\": \"path\"} or {\"base64\": \"...\"}, got " +
-                                  Describe(value));
+    if (!value.is_object() || value.size() != 1 ||
+        !(value.contains("file") || value.contains("base64")))
+      throw ScriptFault(
+          path, "expected {\"file\": \"path\"} or {\"base64\": \"...\"}, got " + Describe(value));
     if (value.contains("file")) return FileBytes(value["file"], path / "file");
     const Json& text = value["base64"];
-    if (!text.is_string()) throw ScriptFault(path / "base64", "expected a string, got " + Describe(text));
+    if (!text.is_string())
+      throw ScriptFault(path / "base64", "expected a string, got " + Describe(text));
     std::optional<std::string> bytes = DecodeBase64(text.get_ref<const std::string&>());
     if (!bytes) throw ScriptFault(path / "base64", "is not base64 text");
     return state_.arena.Make<std::string>(std::move(*bytes));
@@ -82,9 +87,11 @@ class Arguments {
  private:
   const std::string* FileBytes(const Json& name, const JsonPath& path) {
     if (!name.is_string()) throw ScriptFault(path, "expected a string, got " + Describe(name));
-    const fs::path file = state_.baseDirectory / fs::u8path(name.get<std::string>());
+    const fs::path file =
+        (state_.baseDirectory / fs::u8path(name.get<std::string>())).lexically_normal();
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw ScriptFault(path, "cannot read \"" + file.string() + "\": " + std::strerror(errno));
+    if (!in)
+      throw ScriptFault(path, "cannot read \"" + file.string() + "\": " + std::strerror(errno));
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return state_.arena.Make<std::string>(bytes.str());
@@ -117,16 +124,17 @@ std::function<void()> PreparePictureStream(Arguments& in) {
   const std::string* bytes = in.Bytes("data");
   unsigned long size = bytes == nullptr ? 0 : bytes->size();
   if (in.Has("size")) {
-    const uint32_t given = static_cast<uint32_t>(in.Int("size"));
+    const uint32_t given = in.UInt("size");
     if (bytes != nullptr && given > bytes->size())
-      throw ScriptFault(in.path() / "size", "is " + std::to_string(given) + " but \"data\" has only " +
+      throw ScriptFault(in.path() / "size", "is " + std::to_string(given) + " but \"data\" holds " +
                                                 std::to_string(bytes->size()) + " bytes");
     size = given;
   }
   const auto format = static_cast<IMF_FORMAT>(in.Int("format"));
   // The library takes a non-const pointer; the bytes are ours to lend.
-  auto* data = bytes == nullptr ? nullptr
-                                : reinterpret_cast<unsigned char*>(const_cast<char*>(bytes->data()));
+  auto* data = bytes == nullptr
+                   ? nullptr
+                   : reinterpret_cast<unsigned char*>(const_cast<char*>(bytes->data()));
   return [=] { AddPictureStream(data, size, format); };
 }
 
@@ -154,25 +162,33 @@ const std::vector<CallSpec>& CallSpecs() {
       {"GenerateOOXMLDocument", CallKind::kGenerate, {}, nullptr},
       {"AddSection", CallKind::kContent, {"format"}, WithRecord(&AddSection, "format")},
       {"SetEndSection", CallKind::kContent, {}, Plain(&SetEndSection)},
-      {"AddHeader", CallKind::kContent, {"where"},
+      {"AddHeader",
+       CallKind::kContent,
+       {"where"},
        [](Arguments& in) {
          const auto where = static_cast<_LE_WHEREVISIBLE>(in.Int("where"));
          return std::function<void()>([where] { AddHeader(where); });
        }},
       {"ExitHeader", CallKind::kContent, {}, Plain(&ExitHeader)},
-      {"AddFooter", CallKind::kContent, {"where"},
+      {"AddFooter",
+       CallKind::kContent,
+       {"where"},
        [](Arguments& in) {
          const auto where = static_cast<_LE_WHEREVISIBLE>(in.Int("where"));
          return std::function<void()>([where] { AddFooter(where); });
        }},
       {"ExitFooter", CallKind::kContent, {}, Plain(&ExitFooter)},
-      {"SetHeaderEvenOdd", CallKind::kContent, {"evenOdd"},
+      {"SetHeaderEvenOdd",
+       CallKind::kContent,
+       {"evenOdd"},
        [](Arguments& in) {
          const bool evenOdd = in.Bool("evenOdd");
          return std::function<void()>([evenOdd] { SetHeaderEvenOdd(evenOdd); });
        }},
       {"SetPageColor", CallKind::kContent, {"format"}, WithRecord(&SetPageColor, "format")},
-      {"AddParagraph", CallKind::kContent, {"format"},
+      {"AddParagraph",
+       CallKind::kContent,
+       {"format"},
        [](Arguments& in) {
          _PARAGRAPHFORMAT* format = in.RecordArg<_PARAGRAPHFORMAT>("format");
          in.state().currentParagraphFormat = format;
@@ -180,18 +196,24 @@ const std::vector<CallSpec>& CallSpecs() {
        }},
       {"ExitParagraph", CallKind::kContent, {}, Plain(&ExitParagraph)},
       {"AddTextRun", CallKind::kContent, {"text", "format", "paragraphFormat"}, PrepareTextRun},
-      {"AddFieldCode", CallKind::kContent, {"code", "format"},
+      {"AddFieldCode",
+       CallKind::kContent,
+       {"code", "format"},
        [](Arguments& in) {
          const auto code = static_cast<_LE_FIELDCODE>(in.Int("code"));
          _CHARFORMAT* format = in.RecordArg<_CHARFORMAT>("format");
          return std::function<void()>([code, format] { AddFieldCode(code, format); });
        }},
       {"AddHyperLink", CallKind::kContent, {"link"}, WithRecord(&AddHyperLink, "link")},
-      {"AddFormObjectBegin", CallKind::kContent, {"range"},
+      {"AddFormObjectBegin",
+       CallKind::kContent,
+       {"range"},
        WithRecord(&AddFormObjectBegin, "range")},
       {"AddFormObjectEnd", CallKind::kContent, {}, PlainBool(&AddFormObjectEnd)},
       {"AddTable", CallKind::kContent, {"format"}, WithRecord(&AddTable, "format")},
-      {"ExitTable", CallKind::kContent, {"spaceAfter"},
+      {"ExitTable",
+       CallKind::kContent,
+       {"spaceAfter"},
        [](Arguments& in) {
          const long spaceAfter = in.Int("spaceAfter");
          return std::function<void()>([spaceAfter] { ExitTable(spaceAfter); });
@@ -199,7 +221,9 @@ const std::vector<CallSpec>& CallSpecs() {
       {"AddTableRow", CallKind::kContent, {"format"}, WithRecord(&AddTableRow, "format")},
       {"ExitCell", CallKind::kContent, {}, Plain(&ExitCell)},
       {"AddPicture", CallKind::kContent, {"format"}, WithRecord(&AddPicture, "format")},
-      {"AddIrregularPicture", CallKind::kContent, {"format"},
+      {"AddIrregularPicture",
+       CallKind::kContent,
+       {"format"},
        WithRecord(&AddIrregularPicture, "format")},
       {"AddPictureStream", CallKind::kContent, {"data", "size", "format"}, PreparePictureStream},
       {"AddTextBox", CallKind::kContent, {"box"}, WithRecord(&AddTextBox, "box")},
@@ -269,8 +293,8 @@ std::string Located(const ScriptFault& fault, const LocatedJson& json, const std
 
 void CheckTopLevel(const Json& root) {
   if (!root.is_object())
-    throw ScriptFault(JsonPath(), std::string("expected an object with \"calls\", got ") +
-                                      Describe(root));
+    throw ScriptFault(JsonPath(),
+                      std::string("expected an object with \"calls\", got ") + Describe(root));
   for (const auto& element : root.items()) {
     if (std::find(kTopLevelKeys.begin(), kTopLevelKeys.end(), element.key()) == kTopLevelKeys.end())
       throw ScriptFault(JsonPath() / element.key(),
@@ -278,8 +302,8 @@ void CheckTopLevel(const Json& root) {
   }
   if (!root.contains("calls")) throw ScriptFault(JsonPath(), "has no \"calls\"");
   if (!root["calls"].is_array())
-    throw ScriptFault(JsonPath() / "calls", "expected an array of calls, got " +
-                                                Describe(root["calls"]));
+    throw ScriptFault(JsonPath() / "calls",
+                      "expected an array of calls, got " + Describe(root["calls"]));
 }
 
 ScriptCall ReadCall(const Json& call, size_t index, ReadingState& state, const LocatedJson& json) {
@@ -302,7 +326,7 @@ void CheckGenerateIsLast(const std::vector<ScriptCall>& calls) {
   for (size_t i = 0; i + 1 < calls.size(); ++i) {
     if (calls[i].kind == CallKind::kGenerate)
       throw ScriptFault(JsonPath() / "calls" / i / "call",
-                        "GenerateOOXMLDocument ends the document: it can only be the last call");
+                        "ends the document, so it can only be the last call");
   }
 }
 

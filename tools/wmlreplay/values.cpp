@@ -99,8 +99,8 @@ uint32_t ReadUInt32(const Json& value, const JsonPath& path) {
 
 uint8_t ReadByte(const Json& value, const JsonPath& path) {
   if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
-  return static_cast<uint8_t>(RangedInteger(value, path, "a byte (0 to 255, or true or false)", 0,
-                                            0xFF));
+  return static_cast<uint8_t>(
+      RangedInteger(value, path, "a byte (0 to 255, or true or false)", 0, 0xFF));
 }
 
 bool ReadBool(const Json& value, const JsonPath& path) {
@@ -110,8 +110,7 @@ bool ReadBool(const Json& value, const JsonPath& path) {
 
 std::u16string ReadUtf16(const Json& value, const JsonPath& path) {
   if (value.is_string()) return Utf16FromUtf8(value.get_ref<const std::string&>());
-  if (!value.is_array())
-    WrongType(value, path, "a string (or an array of UTF-16 code units)");
+  if (!value.is_array()) WrongType(value, path, "a string (or an array of UTF-16 code units)");
   std::u16string units;
   for (size_t i = 0; i < value.size(); ++i) {
     units.push_back(static_cast<char16_t>(

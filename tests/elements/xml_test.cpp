@@ -1,0 +1,250 @@
+// Part documents: nodes and attributes kept in the part's own blocks, the
+// shared attribute values and lists, and the serialiser, which must give
+// exactly the bytes of libxml2's xmlSaveDoc.
+#include "elements/xml.h"
+
+#include <gtest/gtest.h>
+#include <libxml/xmlsave.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "elements/element.h"
+
+namespace {
+
+const char* const kNamespaces[][2] = {
+    {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
+    {"r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"},
+    {"q", "urn:quote\"and'apostrophe"},
+    {"s", "urn:single'quote"},
+    {"d", "urn:double\"quote"},
+};
+
+// Texts that need every kind of care: the escaped characters of text and of
+// attribute values, white space, non-ASCII and even bytes that are no UTF-8.
+const char* const kTexts[] = {
+    "",
+    "plain",
+    "Lorem ipsum dolor sit amet, ",
+    "M&M <ok> \"q\" 'a' &amp; &#13;",
+    "tab\tline\nreturn\rend",
+    "\r\n\r\n",
+    "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+    "bad \xff\xfe bytes \x80 and a cut \xc3",
+    "]]> <!-- --> <?pi?>",
+    "exactly fifteen",
+    "exactly sixteen!",
+};
+
+int ToString(void* context, const char* bytes, int length) {
+  static_cast<std::string*>(context)->append(bytes, static_cast<size_t>(length));
+  return length;
+}
+
+int CloseNothing(void*) { return 0; }
+
+std::string SavedByLibxml2(xmlDoc* document) {
+  std::string text;
+  xmlSaveCtxtPtr context = xmlSaveToIO(ToString, CloseNothing, &text, "UTF-8", 0);
+  EXPECT_NE(context, nullptr);
+  EXPECT_GE(xmlSaveDoc(context, document), 0);
+  EXPECT_GE(xmlSaveClose(context), 0);
+  return text;
+}
+
+bool AppendPiece(void* context, const char* bytes, size_t length) {
+  static_cast<std::string*>(context)->append(bytes, length);
+  return true;
+}
+
+std::string WrittenByPart(const xmlDoc* document) {
+  std::string text;
+  EXPECT_TRUE(WritePartDocument(document, AppendPiece, &text));
+  return text;
+}
+
+// A part document with every kind of node the element model makes.
+UniqueXmlDoc TrickyPart() {
+  UniqueXmlDoc document = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(document.get());
+  for (const auto& ns : kNamespaces) DeclareNamespace(root, ns[1], ns[0]);
+  DeclareNamespace(root, "urn:again", "w");  // a declared prefix is kept as it was
+  xmlNodePtr body = NewChild(root, "w:body");
+  for (const char* text : kTexts) {
+    xmlNodePtr paragraph = NewChild(body, "w:p");
+    xmlNodePtr properties = NewChild(paragraph, "w:pPr");
+    SetAttr(NewChild(properties, "w:spacing"), "w:after", "120");
+    SetAttr(NewChild(properties, "w:value"), "w:val", text);
+    xmlNodePtr run = NewChild(paragraph, "w:r");
+    xmlNodePtr fonts = NewChild(NewChild(run, "w:rPr"), "w:rFonts");
+    SetAttr(fonts, "w:ascii", "Times New Roman");
+    SetAttr(fonts, "w:hAnsi", text);
+    SetAttr(fonts, "w:cs", nullptr);
+    xmlNodePtr t = NewChild(run, "w:t");
+    SetAttr(t, "xml:space", "preserve");
+    SetText(t, text);
+    NewChild(run, "w:tab");
+  }
+  // Text longer than the serialiser's buffer, with escapes across it.
+  std::string longText;
+  for (int i = 0; i < 20000; ++i) longText += "a<b&c\r";
+  SetText(NewChild(body, "w:t"), longText);
+  SetAttr(NewChild(body, "w:long"), "w:val", longText.c_str());
+  // Text replaced, text emptied, and a text cut at a zero byte.
+  xmlNodePtr replaced = NewChild(body, "w:t");
+  SetText(replaced, "first");
+  SetText(replaced, "second");
+  xmlNodePtr emptied = NewChild(body, "w:t");
+  SetText(emptied, "gone");
+  SetText(emptied, "");
+  SetText(NewChild(body, "w:t"), std::string_view("kept\0dropped", 12));
+  return document;
+}
+
+TEST(WritePartDocument, WritesTheBytesOfXmlSaveDoc) {
+  UniqueXmlDoc document = TrickyPart();
+  ASSERT_TRUE(IsPartDocument(document.get()));
+  std::string expected = SavedByLibxml2(document.get());
+  std::string written = WrittenByPart(document.get());
+  EXPECT_GT(written.size(), 200000u);
+  EXPECT_EQ(written, expected);
+}
+
+TEST(WritePartDocument, WritesAnEmptyRootAsAnEmptyElement) {
+  UniqueXmlDoc document = NewPartDocument("w:settings");
+  EXPECT_EQ(WrittenByPart(document.get()),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:settings/>\n");
+  EXPECT_EQ(WrittenByPart(document.get()), SavedByLibxml2(document.get()));
+}
+
+TEST(WritePartDocument, StopsAtTheFirstFailedPiece) {
+  UniqueXmlDoc document = TrickyPart();
+  int calls = 0;
+  auto failing = [](void* context, const char*, size_t) {
+    ++*static_cast<int*>(context);
+    return false;
+  };
+  EXPECT_FALSE(WritePartDocument(document.get(), failing, &calls));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(PartDocument, OtherDocumentsAreNoPartDocuments) {
+  xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  EXPECT_FALSE(IsPartDocument(document));
+  EXPECT_FALSE(IsPartDocument(nullptr));
+  FreeXmlDocument(document);
+}
+
+// The serialised attributes of the elements named `name`, in order.
+std::vector<std::string> AttributesOf(const std::string& xml, const std::string& name) {
+  std::vector<std::string> found;
+  for (size_t at = xml.find("<" + name + " "); at != std::string::npos;
+       at = xml.find("<" + name + " ", at + 1)) {
+    size_t start = at + name.size() + 2;
+    found.push_back(xml.substr(start, xml.find("/>", start) - start));
+  }
+  return found;
+}
+
+TEST(PartDocument, AnAttributeAddedLaterLeavesTheEqualListsOfOtherElements) {
+  UniqueXmlDoc document = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(document.get());
+  std::vector<xmlNodePtr> fonts;
+  for (int i = 0; i < 4; ++i) {
+    xmlNodePtr node = NewChild(root, "w:rFonts");
+    SetAttr(node, "w:ascii", "Arial");
+    SetAttr(node, "w:hAnsi", "Arial");
+    fonts.push_back(node);
+  }
+  SetAttr(fonts[1], "w:cs", "Arial");
+  SetAttr(fonts[2], "w:ascii", "twice");
+  SetAttr(fonts[3], "w:hint", "eastAsia");
+  SetAttr(fonts[3], "w:hint", "eastAsia");
+  std::string xml = WrittenByPart(document.get());
+  EXPECT_EQ(xml, SavedByLibxml2(document.get()));
+  std::vector<std::string> expected = {
+      R"(w:ascii="Arial" w:hAnsi="Arial")",
+      R"(w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial")",
+      R"(w:ascii="Arial" w:hAnsi="Arial" w:ascii="twice")",
+      R"(w:ascii="Arial" w:hAnsi="Arial" w:hint="eastAsia" w:hint="eastAsia")",
+  };
+  EXPECT_EQ(AttributesOf(xml, "w:rFonts"), expected);
+}
+
+TEST(PartDocument, ManyDistinctValuesAndListsStayCorrect) {
+  // More values and lists than the part shares: the rest get nodes of
+  // their own.
+  UniqueXmlDoc document = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(document.get());
+  std::vector<std::string> expected;
+  for (int i = 0; i < 6000; ++i) {
+    xmlNodePtr node = NewChild(root, "w:x");
+    std::string value = std::to_string(i % 3000);
+    SetAttr(node, "w:a", value.c_str());
+    SetAttr(node, "w:b", i % 2 == 0 ? "even" : "odd");
+    expected.push_back("w:a=\"" + value + "\" w:b=\"" + (i % 2 == 0 ? "even" : "odd") + "\"");
+  }
+  std::string xml = WrittenByPart(document.get());
+  EXPECT_EQ(xml, SavedByLibxml2(document.get()));
+  EXPECT_EQ(AttributesOf(xml, "w:x"), expected);
+}
+
+TEST(PartDocument, NamesMayComeFromReusedBuffers) {
+  UniqueXmlDoc document = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(document.get());
+  char name[16];
+  for (const char* each : {"w:one", "w:two", "w:three"}) {
+    std::strcpy(name, each);
+    SetAttr(NewChild(root, name), name, name);
+  }
+  EXPECT_EQ(WrittenByPart(document.get()),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document><w:one w:one=\"w:one\"/>"
+            "<w:two w:two=\"w:two\"/><w:three w:three=\"w:three\"/></w:document>\n");
+}
+
+// An element of the model, made and destroyed on the heap.
+struct Probe : Element {
+  int number;
+  std::string text;
+  explicit Probe(int value) : Element("w:probe"), number(value), text(std::to_string(value)) {}
+};
+
+struct BigProbe : Element {
+  char bytes[10000] = {};
+  BigProbe() : Element("w:big") {}
+};
+
+TEST(ElementHeap, ElementsKeepTheirValuesWhateverTheOrderOfDestruction) {
+  std::vector<std::unique_ptr<Element>> elements;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 50000; ++i) {
+      if (i % 1000 == 0) {
+        elements.push_back(std::make_unique<BigProbe>());
+      } else {
+        elements.push_back(std::make_unique<Probe>(i));
+      }
+    }
+    // Every other element goes, then new ones take their places.
+    for (size_t i = 0; i < elements.size(); i += 2) elements[i].reset();
+    for (auto& element : elements) {
+      if (!element) element = std::make_unique<Probe>(-1);
+    }
+    for (const auto& element : elements) {
+      if (auto* probe = dynamic_cast<Probe*>(element.get())) {
+        ASSERT_EQ(probe->text, std::to_string(probe->number));
+      } else {
+        ASSERT_STREQ(element->name, "w:big");
+      }
+    }
+  }
+  elements.clear();
+  // After the last one the heap starts afresh.
+  Probe again(7);
+  auto onHeap = std::make_unique<Probe>(8);
+  EXPECT_EQ(onHeap->text, "8");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Opens and exits in any order: an exit without its opening, an opening
+// never exited, every kind inside every other. None of it is an error; each
+// document still generates into a package that is schema-valid and whose
+// references resolve, and content added afterwards still lands somewhere
+// readable.
+#include <string>
+
+#include "api/host_fixture.h"
+#include "robustness/records.h"
+
+namespace {
+
+using robustness::Closings;
+using robustness::NamedCall;
+using robustness::Openings;
+
+// A picture whose bytes never came (its opening not followed by
+// AddPictureStream) has no id yet: the one form that calls in a strange
+// order may leave.
+const std::vector<Deviation> kMisorderedForms = {Deviation::kPictureWithoutId};
+
+class ContainerStackTest : public HostTest {
+ protected:
+  // Content after the calls under test: a paragraph with text wherever the
+  // stack now puts it, and a run added to whatever is on top.
+  static void AddContentAfterwards() {
+    robustness::AddPlainRun(u"on top");
+    _PARAGRAPHFORMAT format = robustness::PlainParagraph();
+    AddParagraph(&format);
+    robustness::AddPlainRun(u"afterwards");
+    ExitParagraph();
+  }
+
+  void StartDocument(bool withSection) {
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+    if (withSection) {
+      _SECTIONFORMAT section = LetterSection();
+      ASSERT_TRUE(AddSection(&section));
+    }
+  }
+};
+
+TEST_F(ContainerStackTest, ExitsWithoutTheirOpenings) {
+  for (bool withSection : {false, true}) {
+    for (const NamedCall& exit : Closings()) {
+      SCOPED_TRACE(std::string(exit.name) + (withSection ? " in a section" : " before any section"));
+      StartDocument(withSection);
+      exit.call();
+      exit.call();
+      AddContentAfterwards();
+      robustness::GenerateChecked(kMisorderedForms);
+    }
+  }
+}
+
+TEST_F(ContainerStackTest, OpeningsNeverExited) {
+  for (const NamedCall& outer : Openings()) {
+    for (const NamedCall& inner : Openings()) {
+      SCOPED_TRACE(std::string(inner.name) + " inside " + outer.name);
+      StartDocument(true);
+      outer.call();
+      inner.call();
+      AddContentAfterwards();
+      robustness::GenerateChecked(kMisorderedForms);
+    }
+  }
+}
+
+TEST_F(ContainerStackTest, EveryExitAfterEveryOpening) {
+  for (const NamedCall& open : Openings()) {
+    for (const NamedCall& exit : Closings()) {
+      SCOPED_TRACE(std::string(exit.name) + " after " + open.name);
+      StartDocument(true);
+      open.call();
+      exit.call();
+      AddContentAfterwards();
+      exit.call();
+      AddContentAfterwards();
+      robustness::GenerateChecked(kMisorderedForms);
+    }
+  }
+}
+
+// Before any section, every opening finds the default section or nothing.
+TEST_F(ContainerStackTest, OpeningsBeforeAnySection) {
+  for (const NamedCall& open : Openings()) {
+    if (std::string(open.name) == "AddSection") continue;
+    SCOPED_TRACE(open.name);
+    StartDocument(false);
+    open.call();
+    AddContentAfterwards();
+    for (const NamedCall& exit : Closings()) exit.call();
+    AddContentAfterwards();
+    robustness::GenerateChecked(kMisorderedForms);
+  }
+}
+
+// Three levels: an opening inside an opening, then every exit in turn,
+// twice over, so that each exit also meets entries of other kinds.
+TEST_F(ContainerStackTest, AllExitsAfterTwoOpenings) {
+  for (const NamedCall& outer : Openings()) {
+    for (const NamedCall& inner : Openings()) {
+      SCOPED_TRACE(std::string(inner.name) + " inside " + outer.name);
+      StartDocument(true);
+      outer.call();
+      inner.call();
+      for (int round = 0; round < 2; ++round) {
+        for (const NamedCall& exit : Closings()) {
+          exit.call();
+          robustness::AddPlainRun(u"between exits");
+        }
+      }
+      AddContentAfterwards();
+      robustness::GenerateChecked(kMisorderedForms);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Valid host records for the robustness tests, to be spoilt one field at a
+// time, and the calls that open and close each kind of container.
+#ifndef WMLWRITER_TESTS_ROBUSTNESS_RECORDS_H_
+#define WMLWRITER_TESTS_ROBUSTNESS_RECORDS_H_
+
+#include <wmlwriter/wmlwriter.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "api/host_fixture.h"
+
+namespace robustness {
+
+// The first bytes of a PNG file; the library does not look inside.
+inline std::vector<unsigned char> PngBytes() {
+  return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+}
+constexpr IMF_FORMAT kPng = static_cast<IMF_FORMAT>(18);
+
+inline _CHARFORMAT PlainFormat() {
+  _CHARFORMAT format{};
+  format.fontName = u"Arial";
+  return format;
+}
+
+inline void AddPlainRun(const char16_t* text) {
+  _CHARFORMAT format = PlainFormat();
+  AddTextRun(text, &format, nullptr);
+}
+
+inline _PARAGRAPHFORMAT PlainParagraph() {
+  _PARAGRAPHFORMAT format{};
+  format.breakType = 2;
+  return format;
+}
+
+// One grid column of 2000 twips; the widths outlive every call.
+inline _TABLEFORMAT OneColumnTable() {
+  static int32_t widths[1] = {2000};
+  _TABLEFORMAT table{};
+  table.columnCount = 1;
+  table.alignment = -1;
+  table.columnWidths = widths;
+  return table;
+}
+
+inline _TABLECELLFORMAT ContentCell(int32_t column) {
+  _TABLECELLFORMAT cell{};
+  cell.firstColumn = column;
+  cell.lastColumn = column;
+  cell.originColumn = column;
+  cell.width = 2000;
+  return cell;
+}
+
+inline _BOX PlainBox() {
+  _BOX box{};
+  box.left = 1440;
+  box.top = 1440;
+  box.horizontalRelativeTo = 1;
+  box.verticalRelativeTo = 1;
+  box.width = 2880;
+  box.height = 1440;
+  box.wrapType = 1;
+  return box;
+}
+
+inline _IRREGULARPICTUREFORMAT OneBandPicture() {
+  static int32_t band[4] = {0, 0, 100, 100};
+  _IRREGULARPICTUREFORMAT picture{};
+  picture.right = 100;
+  picture.bottom = 100;
+  picture.bandCount = 1;
+  picture.bands = band;
+  picture.scaleDenominatorX = 1;
+  picture.scaleDenominatorY = 1;
+  picture.scaleNumeratorX = 1;
+  picture.scaleNumeratorY = 1;
+  return picture;
+}
+
+inline void AddInlinePicture() {
+  static _PARAGRAPHFORMAT carrier = PlainParagraph();
+  _PICTUREFORMAT picture{};
+  picture.width = 1440;
+  picture.height = 1440;
+  picture.paragraphFormat = &carrier;
+  AddPicture(&picture);
+}
+
+inline void AddAnchoredPicture() {
+  _IRREGULARPICTUREFORMAT picture = OneBandPicture();
+  AddIrregularPicture(&picture);
+}
+
+inline void AddPictureBytes() {
+  std::vector<unsigned char> bytes = PngBytes();
+  AddPictureStream(bytes.data(), bytes.size(), kPng);
+}
+
+inline void AddOneCellRow() {
+  _TABLECELLFORMAT cells[1] = {ContentCell(0)};
+  _TABLEROWFORMAT row{0, -1, 1, cells};
+  AddTableRow(&row);
+}
+
+struct NamedCall {
+  const char* name;
+  std::function<void()> call;
+};
+
+// Every call that opens a container (a row opens its content cells).
+inline std::vector<NamedCall> Openings() {
+  return {
+      {"AddSection",
+       [] {
+         _SECTIONFORMAT section = LetterSection();
+         AddSection(&section);
+       }},
+      {"AddHeader", [] { AddHeader(static_cast<_LE_WHEREVISIBLE>(0)); }},
+      {"AddFooter", [] { AddFooter(static_cast<_LE_WHEREVISIBLE>(0)); }},
+      {"AddParagraph",
+       [] {
+         _PARAGRAPHFORMAT format = PlainParagraph();
+         AddParagraph(&format);
+       }},
+      {"AddTable",
+       [] {
+         _TABLEFORMAT table = OneColumnTable();
+         AddTable(&table);
+       }},
+      {"AddTableRow", AddOneCellRow},
+      {"AddTextBox",
+       [] {
+         _BOX box = PlainBox();
+         AddTextBox(&box);
+       }},
+      {"AddPicture", AddInlinePicture},
+      {"AddIrregularPicture", AddAnchoredPicture},
+      {"AddFormObjectBegin",
+       [] {
+         _RANGE range{59, "Text1", 0, 0};
+         AddFormObjectBegin(&range);
+       }},
+      {"AddHyperLink",
+       [] {
+         _HYPERLINKFORMAT link{u"https://example.com/", 0};
+         AddHyperLink(&link);
+       }},
+  };
+}
+
+// Every call that closes a container or ends a bracket.
+inline std::vector<NamedCall> Closings() {
+  return {
+      {"SetEndSection", [] { SetEndSection(); }},
+      {"ExitHeader", [] { ExitHeader(); }},
+      {"ExitFooter", [] { ExitFooter(); }},
+      {"ExitParagraph", [] { ExitParagraph(); }},
+      {"ExitTable", [] { ExitTable(400); }},
+      {"ExitCell", [] { ExitCell(); }},
+      {"AddTextBoxFinished", [] { AddTextBoxFinished(); }},
+      {"AddPictureStream", AddPictureBytes},
+      {"AddFormObjectEnd", [] { AddFormObjectEnd(); }},
+  };
+}
+
+// Whether a schema error is only about the range of a number (a negative
+// length, a scale beyond 600 %): the library writes the host's numbers as
+// they come, so such values pass through to the part.
+inline bool IsNumberRangeError(const std::string& error) {
+  if (error.find("[facet 'minInclusive']") != std::string::npos ||
+      error.find("[facet 'maxInclusive']") != std::string::npos) {
+    return true;
+  }
+  static const std::regex kNumberNotValid("': '-?[0-9]+' is not a valid value of the");
+  return std::regex_search(error, kNumberNotValid);
+}
+
+enum class NumberRange { kChecked, kAnyNumber };
+
+// Generates the document of a HostTest and checks the package as
+// HostTest::Generate does, with `alsoAllowed`; with kAnyNumber, numbers out
+// of their schema range are let through. A picture whose bytes never came
+// may also leave its wp:docPr without an id: the deviation
+// kPictureWithoutId covers only its pic:cNvPr.
+inline Package GenerateChecked(const std::vector<Deviation>& alsoAllowed = {},
+                               NumberRange numbers = NumberRange::kChecked) {
+  EXPECT_TRUE(GenerateOOXMLDocument());
+  std::optional<std::string> bytes = wmlhost::ReadStream("*test.docx");
+  if (!bytes) {
+    ADD_FAILURE() << "nothing was written to the target";
+    return Package::FromBytes(std::string());
+  }
+  Package package = Package::FromBytes(*bytes);
+  package.ExpectReferencesResolve();
+  const bool picturesWithoutBytes =
+      std::find(alsoAllowed.begin(), alsoAllowed.end(), Deviation::kPictureWithoutId) !=
+      alsoAllowed.end();
+  auto endsWith = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  for (const std::string& entry : package.Entries()) {
+    if (!endsWith(entry, ".xml") && !endsWith(entry, ".rels")) continue;
+    for (const std::string& error : package.SchemaErrors(entry, alsoAllowed)) {
+      if (picturesWithoutBytes &&
+          error.find("Element 'wp:docPr': The attribute 'id' is required but missing.") !=
+              std::string::npos) {
+        continue;
+      }
+      if (numbers == NumberRange::kAnyNumber && IsNumberRangeError(error)) continue;
+      ADD_FAILURE() << "schema error in " << entry << " at " << error;
+    }
+  }
+  return package;
+}
+
+}  // namespace robustness
+
+#endif  // WMLWRITER_TESTS_ROBUSTNESS_RECORDS_H_

@@ -1,0 +1,34 @@
+// Makes a script's calls against the library and writes its document.
+#ifndef WMLREPLAY_REPLAY_H_
+#define WMLREPLAY_REPLAY_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "script.h"
+
+namespace wmlreplay {
+
+struct ReplayResult {
+  bool written = false;
+  uintmax_t bytes = 0;               // the size of the written document
+  size_t calls = 0;                  // the calls made, the implicit ones included
+  std::string error;                 // one line saying what failed; empty when written
+  std::vector<std::string> details;  // the host's error records, one line each
+};
+
+// Replays `script` into `target`: CreateOOXMLDocument for the target when
+// the script does not start with it, every call in order, and
+// GenerateOOXMLDocument when the script does not end with it. Stops at the
+// first call that throws. On any failure the target is removed, so that no
+// file is left there that could pass for the document. `onCall` hears of
+// every call just before it is made.
+ReplayResult Replay(const Script& script, const std::filesystem::path& target,
+                    const std::function<void(const std::string& where)>& onCall = nullptr);
+
+}  // namespace wmlreplay
+
+#endif  // WMLREPLAY_REPLAY_H_
