@@ -7,8 +7,9 @@
 # Builds wmlbench in Release, installs the peers when they are missing
 # (Debian's python3-docx and python3-lxml with apt-get when run as root; the
 # npm package docx into the build tree), builds the floor, then runs every
-# writer in turn, interleaved, BENCH_RUNS times for each size and prints one
-# table of medians with the ratios of this run.
+# writer in turn, interleaved, BENCH_RUNS times for each size (each round
+# starts one writer later, so that no writer always follows the same one)
+# and prints one table of medians with the ratios of this run.
 #
 # Usage: bench/run.sh
 # Environment: BENCH_SIZES (default "1000 10000 100000"), BENCH_RUNS
@@ -100,12 +101,14 @@ command_of() {  # writer N file
   esac
 }
 
-declare -A walls rss bytes
+declare -A walls rss bytes users systems
 results=$out/results.txt
 : >"$results"
+count=${#writers[@]}
 for n in $sizes; do
   for ((run = 1; run <= runs; run++)); do
-    for writer in "${writers[@]}"; do
+    for ((turn = 0; turn < count; turn++)); do
+      writer=${writers[$(((run - 1 + turn) % count))]}
       if [ "$writer" = python-docx ] && [ "$n" -gt "$pydocx_max" ]; then continue; fi
       file=$out/$writer-$n.docx
       rm -f "$file"
@@ -115,10 +118,12 @@ for n in $sizes; do
       end=$EPOCHREALTIME
       wall=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
       kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$out/time.txt")
+      user=$(awk -F': ' '/User time/ { print $2 }' "$out/time.txt")
+      sys=$(awk -F': ' '/System time/ { print $2 }' "$out/time.txt")
       size=$(stat -c %s "$file")
-      echo "$n $writer $run $wall $kb $size" >>"$results"
-      printf '  N=%-7s %-12s run %d: %8.4f s %8d KB %10d bytes\n' "$n" "$writer" "$run" "$wall" \
-        "$kb" "$size" >&2
+      echo "$n $writer $run $wall $kb $size $user $sys" >>"$results"
+      printf '  N=%-7s %-12s run %d: %8.4f s (user %s, sys %s) %8d KB %10d bytes\n' "$n" \
+        "$writer" "$run" "$wall" "$user" "$sys" "$kb" "$size" >&2
       if [ "$check" = 1 ] && [ "$run" = 1 ]; then
         lib=""
         [ "$writer" = wmlwriter ] && lib=--lib
@@ -136,6 +141,8 @@ for n in $sizes; do
     walls[$n,$writer]=$(awk -v n="$n" -v w="$writer" '$1 == n && $2 == w { print $4 }' "$results" | median)
     rss[$n,$writer]=$(awk -v n="$n" -v w="$writer" '$1 == n && $2 == w { print $5 }' "$results" | median)
     bytes[$n,$writer]=$(awk -v n="$n" -v w="$writer" '$1 == n && $2 == w { print $6; exit }' "$results")
+    users[$n,$writer]=$(awk -v n="$n" -v w="$writer" '$1 == n && $2 == w { print $7 }' "$results" | median)
+    systems[$n,$writer]=$(awk -v n="$n" -v w="$writer" '$1 == n && $2 == w { print $8 }' "$results" | median)
   done
 done
 
@@ -144,15 +151,17 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.4f", a / b; else
 echo
 echo "wmlwriter benchmark, $(date -u +%Y-%m-%d), nproc $(nproc), median of $runs runs"
 echo
-echo "| N | writer | wall s | peak RSS MB | output bytes |"
-echo "|---|---|---|---|---|"
+echo "| N | writer | wall s | peak RSS MB | output bytes | user s | sys s |"
+echo "|---|---|---|---|---|---|---|"
 for n in $sizes; do
   for writer in "${writers[@]}"; do
     [ -n "${walls[$n,$writer]:-}" ] || continue
-    printf '| %s | %s | %.4f | %.1f | %s |\n' "$n" "$writer" "${walls[$n,$writer]}" \
-      "$(awk -v k="${rss[$n,$writer]}" 'BEGIN { print k / 1024 }')" "${bytes[$n,$writer]}"
+    printf '| %s | %s | %.4f | %.1f | %s | %.2f | %.2f |\n' "$n" "$writer" "${walls[$n,$writer]}" \
+      "$(awk -v k="${rss[$n,$writer]}" 'BEGIN { print k / 1024 }')" "${bytes[$n,$writer]}" \
+      "${users[$n,$writer]}" "${systems[$n,$writer]}"
   done
 done
+echo "(wall, RSS, user and sys are medians, each of its own; the output is the first run's)"
 
 if [ "$have_reference" = 1 ]; then
   echo

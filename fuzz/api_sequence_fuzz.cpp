@@ -207,8 +207,11 @@ void GenerateAndCheck(HostConditions& conditions) {
 
   if (Verbose()) {
     std::fprintf(stderr, "  GenerateOOXMLDocument: %s, %zu bytes written%s%s\n",
-                 !written ? "threw" : *written ? "true" : "false", bytes ? bytes->size() : 0,
-                 doesNotFit ? ", did not fit" : "", faultArmed ? ", sink fault armed" : "");
+                 !written   ? "threw"
+                 : *written ? "true"
+                            : "false",
+                 bytes ? bytes->size() : 0, doesNotFit ? ", did not fit" : "",
+                 faultArmed ? ", sink fault armed" : "");
   }
   if (!written) {
     if (bytes) Fail("GenerateOOXMLDocument threw but wrote the target");

@@ -34,16 +34,16 @@ enum Op : uint8_t {
   kExitHeader,
   kAddFooter,  // i32
   kExitFooter,
-  kSetHeaderEvenOdd,  // u8, bit 0
-  kSetPageColor,      // record
-  kAddParagraph,      // record
-  kAddTextRun,    // text, record, record
-  kAddFieldCode,  // i32, record
-  kAddHyperLink,  // record
+  kSetHeaderEvenOdd,    // u8, bit 0
+  kSetPageColor,        // record
+  kAddParagraph,        // record
+  kAddTextRun,          // text, record, record
+  kAddFieldCode,        // i32, record
+  kAddHyperLink,        // record
   kAddFormObjectBegin,  // record
   kAddFormObjectEnd,
-  kAddTable,  // record
-  kExitTable,  // u64 as long
+  kAddTable,     // record
+  kExitTable,    // u64 as long
   kAddTableRow,  // record
   kExitCell,
   kAddPicture,           // record
@@ -59,8 +59,8 @@ enum Op : uint8_t {
   kCreate,  // u8 form: even "*fuzz.docx", odd text + "*fuzz.docx"
   kGenerate,
   // Host conditions, not exports.
-  kSetCapacity,     // i8: the capacity setting for later documents
-  kArmSinkFault,    // u8 kind (bit 0: fail the next open, else limit), u32 byte limit
+  kSetCapacity,      // i8: the capacity setting for later documents
+  kArmSinkFault,     // u8 kind (bit 0: fail the next open, else limit), u32 byte limit
   kAddNoisePicture,  // u32 seed, u32 size (modulo kMaxNoiseBytes + 1), i32 format
   kOpCount
 };

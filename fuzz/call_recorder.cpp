@@ -66,7 +66,10 @@ struct Encoder {
       return;
     }
     Number<uint8_t>(kPresent);
-    T cleared = *pointer;
+    // A byte copy, so that the record's padding is the host's, not the
+    // recorder's stack.
+    T cleared;
+    std::memcpy(&cleared, pointer, sizeof cleared);
     ClearPointers clear;
     VisitPointers(clear, cleared);
     Raw(&cleared, sizeof cleared);

@@ -46,9 +46,7 @@ _CHARFORMAT Plain() {
   return format;
 }
 
-void Run(const char16_t* text, _CHARFORMAT format = Plain()) {
-  AddTextRun(text, &format, nullptr);
-}
+void Run(const char16_t* text, _CHARFORMAT format = Plain()) { AddTextRun(text, &format, nullptr); }
 
 void Paragraph(const char16_t* text) {
   _PARAGRAPHFORMAT format{};
@@ -313,7 +311,8 @@ void Tables() {
   Paragraph(u"after the table");
 }
 
-unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                        0,    0,   0,   13,  'I',  'H',  'D',  'R'};
 
 void Pictures() {
   _SECTIONFORMAT section = Letter();

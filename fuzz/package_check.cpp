@@ -254,11 +254,9 @@ OwnedDoc Parse(const Entry& entry, std::string* error, bool* tooDeep) {
     *error = "xmlNewParserCtxt failed";
     return nullptr;
   }
-  OwnedDoc document(xmlCtxtReadMemory(context.get(), entry.bytes.data(),
-                                      static_cast<int>(entry.bytes.size()), entry.name.c_str(),
-                                      nullptr,
-                                      XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR |
-                                          XML_PARSE_NOWARNING));
+  OwnedDoc document(xmlCtxtReadMemory(
+      context.get(), entry.bytes.data(), static_cast<int>(entry.bytes.size()), entry.name.c_str(),
+      nullptr, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (document != nullptr && context->wellFormed) return document;
   xmlError* last = xmlCtxtGetLastError(context.get());
   std::string message = last != nullptr && last->message != nullptr ? last->message : "unknown";

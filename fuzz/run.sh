@@ -57,7 +57,8 @@ if [ "$jobs" -gt 1 ]; then options+=(-fork="$jobs"); fi
 echo "fuzzing $target for ${seconds}s (log: $log)"
 status=0
 "$fuzzer" "${options[@]}" "$corpus" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
-grep -E '^stat::|^Done ' "$log" || true
+# The totals: libFuzzer's final statistics, or in fork mode its last status line.
+grep -E '^stat::|^Done ' "$log" || grep -E '^#[0-9]+:' "$log" | tail -n 1 || true
 if [ "$status" -ne 0 ] || [ "$(ls "$artifacts" | wc -l)" -ne "$before" ]; then
   grep -E -m 5 'api_sequence_fuzz:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' \
     "$log" >&2 || true

@@ -2,7 +2,7 @@
 # Installs, with apt-get, the Debian packages of the given list that this
 # machine lacks. Needs root for the install itself; without root it only
 # names what is missing.
-# Usage: source scripts/deps.sh; ensure_packages build|test|e2e
+# Usage: source scripts/deps.sh; ensure_packages build|test|readers|fuzz
 set -euo pipefail
 
 packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
@@ -10,6 +10,8 @@ packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
 packages_test=(libxml2-utils clang-format gcc-multilib g++-multilib)
 # Real readers for the end-to-end checks.
 packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils)
+# The call-sequence fuzzer: clang with libFuzzer and the sanitizer runtimes.
+packages_fuzz=(clang-14 libclang-rt-14-dev)
 
 missing_packages() {
   local package

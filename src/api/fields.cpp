@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,16 +43,34 @@ std::string RegisterHyperlink(WordProcessingMLDocument& document, int32_t locati
   return document.AddHyperlink(url);
 }
 
+// A form field's name has at most this many characters in the format;
+// longer host names are cut.
+constexpr size_t kMaximumFieldNameCharacters = 65;
+
+std::string FieldNameFrom(const char* hostName) {
+  std::string name = XmlTextFromHostBytes(hostName);
+  size_t characters = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    // Each character starts with a byte that is not a UTF-8 continuation.
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == kMaximumFieldNameCharacters) {
+      name.resize(i);
+      break;
+    }
+  }
+  return name;
+}
+
 std::unique_ptr<Element> CheckBoxFrom(const _RANGE& range) {
   auto checkBox = std::make_unique<CheckBoxBegin>();
-  checkBox->fieldName = XmlTextFromHostBytes(range.fieldName);
+  checkBox->fieldName = FieldNameFrom(range.fieldName);
   checkBox->size = range.checkBoxSize;
   return checkBox;
 }
 
 std::unique_ptr<Element> TextInputFrom(const _RANGE& range) {
   auto input = std::make_unique<InputLineBegin>();
-  input->fieldName = XmlTextFromHostBytes(range.fieldName);
+  input->fieldName = FieldNameFrom(range.fieldName);
   if (range.maxLength != 0) input->maxLength = range.maxLength;
   return input;
 }

@@ -231,8 +231,15 @@ class PartDocument {
     return Mix(hash ^ tail);
   }
 
+  // Enough for the open addressing below: the table index takes the top
+  // bits of the product.
   static uint64_t HashPointer(const void* pointer) {
-    return Mix(reinterpret_cast<uintptr_t>(pointer));
+    return (reinterpret_cast<uintptr_t>(pointer) >> 3) * 0x9E3779B97F4A7C15ULL;
+  }
+  template <size_t kSize>
+  static size_t SlotOf(uint64_t hash) {
+    static_assert((kSize & (kSize - 1)) == 0, "table sizes are powers of two");
+    return static_cast<size_t>(hash >> 40) & (kSize - 1);
   }
 
   // The text node of an attribute value: the shared one of that value, or
@@ -264,8 +271,9 @@ class PartDocument {
   // that list is shared already, empty when it may become so, null when
   // the table is full.
   SharedList* FindList(xmlAttrPtr prefix, const xmlChar* name, xmlNodePtr value) {
-    uint64_t hash = Mix(HashPointer(prefix) ^ HashPointer(name) * 3 ^ HashPointer(value) * 5);
-    for (size_t probe = hash % kSharedLists;; probe = (probe + 1) % kSharedLists) {
+    uint64_t hash = HashPointer(prefix) ^ (HashPointer(name) >> 7) ^ (HashPointer(value) >> 13);
+    hash *= 0xff51afd7ed558ccdULL;
+    for (size_t probe = SlotOf<kSharedLists>(hash);; probe = (probe + 1) % kSharedLists) {
       SharedList& slot = lists_[probe];
       if (slot.list == nullptr) {
         if (listCount_ >= kSharedLists * 3 / 4) return nullptr;
@@ -277,7 +285,8 @@ class PartDocument {
   }
 
   bool IsSharedList(xmlAttrPtr list) const {
-    for (size_t probe = HashPointer(list) % kSharedHeads;; probe = (probe + 1) % kSharedHeads) {
+    for (size_t probe = SlotOf<kSharedHeads>(HashPointer(list));;
+         probe = (probe + 1) % kSharedHeads) {
       if (sharedHeads_[probe] == list) return true;
       if (sharedHeads_[probe] == nullptr) return false;
     }
@@ -286,7 +295,7 @@ class PartDocument {
   // REQUIRES: fewer lists are shared than kSharedHeads / 2, which the
   // bound of lists_ keeps.
   void MarkShared(xmlAttrPtr list) {
-    size_t probe = HashPointer(list) % kSharedHeads;
+    size_t probe = SlotOf<kSharedHeads>(HashPointer(list));
     while (sharedHeads_[probe] != nullptr) probe = (probe + 1) % kSharedHeads;
     sharedHeads_[probe] = list;
   }
@@ -652,12 +661,22 @@ class PartWriter {
   void Put(const char* text) { Put(text, std::strlen(text)); }
 
   void Put(const char* bytes, size_t length) {
-    if (length <= kBufferSize - used_) {
-      std::memcpy(buffer_.get() + used_, bytes, length);
-      used_ += length;
+    if (length > kBufferSize - used_) {
+      PutBeyondBuffer(bytes, length);
       return;
     }
-    PutBeyondBuffer(bytes, length);
+    char* to = buffer_.get() + used_;
+    used_ += length;
+    if (length >= 8 && length <= 16) {
+      // Most pieces are names and short values: two overlapping words.
+      uint64_t head, tail;
+      std::memcpy(&head, bytes, 8);
+      std::memcpy(&tail, bytes + length - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + length - 8, &tail, 8);
+      return;
+    }
+    std::memcpy(to, bytes, length);
   }
 
   void PutBeyondBuffer(const char* bytes, size_t length) {

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "opc/crc32.h"
+
 namespace opc {
 namespace {
 
@@ -32,7 +34,7 @@ bool EntryBuffer::Append(const uint8_t* data, size_t length) noexcept {
   uncompressedSize_ += length;
   while (length > 0) {
     uInt chunk = static_cast<uInt>(std::min<size_t>(length, UINT_MAX));
-    crc_ = crc32(crc_, data, chunk);
+    crc_ = Crc32(crc_, data, chunk);
     if (level_ == 0) {
       while (bytes_.size() - used_ < chunk) {
         if (!Grow()) return false;

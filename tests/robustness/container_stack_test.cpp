@@ -43,7 +43,8 @@ class ContainerStackTest : public HostTest {
 TEST_F(ContainerStackTest, ExitsWithoutTheirOpenings) {
   for (bool withSection : {false, true}) {
     for (const NamedCall& exit : Closings()) {
-      SCOPED_TRACE(std::string(exit.name) + (withSection ? " in a section" : " before any section"));
+      SCOPED_TRACE(std::string(exit.name) +
+                   (withSection ? " in a section" : " before any section"));
       StartDocument(withSection);
       exit.call();
       exit.call();

@@ -155,9 +155,8 @@ TEST_F(HostileRecordsTest, NullRecords) {
          ExitParagraph();
        },
        Outcome::kReturns},
-      {"AddPictureStream with null bytes and size 0 after AddPicture",
-       robustness::AddInlinePicture, [] { AddPictureStream(nullptr, 0, robustness::kPng); },
-       Outcome::kReturns},
+      {"AddPictureStream with null bytes and size 0 after AddPicture", robustness::AddInlinePicture,
+       [] { AddPictureStream(nullptr, 0, robustness::kPng); }, Outcome::kReturns},
       {"AddPictureStream with null bytes and size 0 and no picture", Nothing,
        [] { AddPictureStream(nullptr, 0, robustness::kPng); }, Outcome::kReturns},
   };
@@ -188,7 +187,8 @@ TEST_F(HostileRecordsTest, NullArraysWithPositiveCounts) {
          AddParagraph(&format);
        },
        Outcome::kThrows},
-      {"row cells", [] {
+      {"row cells",
+       [] {
          _TABLEFORMAT table = robustness::OneColumnTable();
          AddTable(&table);
        },
@@ -319,10 +319,9 @@ TEST_F(HostileRecordsTest, NegativeAndHugeCounts) {
                    },
                    Outcome::kThrows});
   for (unsigned long size : {static_cast<unsigned long>(UINT32_MAX), ULONG_MAX}) {
-    cases.push_back({"picture size " + std::to_string(size) + " over null",
-                     robustness::AddInlinePicture,
-                     [size] { AddPictureStream(nullptr, size, robustness::kPng); },
-                     Outcome::kThrows});
+    cases.push_back(
+        {"picture size " + std::to_string(size) + " over null", robustness::AddInlinePicture,
+         [size] { AddPictureStream(nullptr, size, robustness::kPng); }, Outcome::kThrows});
   }
   // A table whose column count is negative has no grid.
   for (const HostileCall& c : cases) Expect(c, {Deviation::kTableWithoutGrid});
@@ -342,8 +341,8 @@ TEST_F(HostileRecordsTest, ZeroAndExtremeScaleDivisors) {
       {INT32_MIN, INT32_MAX, 1, -1, Outcome::kReturns},
   };
   for (const Scale& s : scales) {
-    Expect({"scale " + std::to_string(s.numeratorX) + "/" + std::to_string(s.denominatorX) +
-                ", " + std::to_string(s.numeratorY) + "/" + std::to_string(s.denominatorY),
+    Expect({"scale " + std::to_string(s.numeratorX) + "/" + std::to_string(s.denominatorX) + ", " +
+                std::to_string(s.numeratorY) + "/" + std::to_string(s.denominatorY),
             OpenParagraph,
             [s] {
               static int32_t bands[8] = {INT32_MIN, INT32_MIN, INT32_MAX, 0,
@@ -461,15 +460,13 @@ std::vector<CodeField> CodeFields() {
       {"textFlow", section([](_SECTIONFORMAT& f, int32_t c) { f.textFlow = c; })},
       {"pageNumberStart", section([](_SECTIONFORMAT& f, int32_t c) { f.pageNumberStart = c; })},
       {"page size", section([](_SECTIONFORMAT& f, int32_t c) { f.pageWidth = f.pageHeight = c; })},
-      {"margins",
-       section([](_SECTIONFORMAT& f, int32_t c) {
+      {"margins", section([](_SECTIONFORMAT& f, int32_t c) {
          f.marginTop = f.marginBottom = f.marginLeft = f.marginRight = c;
          f.flags = 3;
          f.headerDistance = f.footerDistance = c;
        })},
       {"paragraph alignment", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) { f.alignment = c; })},
-      {"indents",
-       paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
+      {"indents", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
          f.firstLineIndent = f.leftIndent = f.rightIndent = c;
        })},
       {"space before and after",
@@ -478,41 +475,35 @@ std::vector<CodeField> CodeFields() {
       {"lineSpacing",
        paragraph([](_PARAGRAPHFORMAT& f, int32_t c) { f.lineSpacing = f.lineSpacingPercent = c; })},
       {"numberingType", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) { f.numberingType = c; })},
-      {"listLevel",
-       paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
+      {"listLevel", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
          f.numberingType = 2;
          f.listLevel = c;
          f.numberingStart = c;
        })},
-      {"bulletIndent",
-       paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
+      {"bulletIndent", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
          f.numberingType = 1;
          f.bulletIndent = c;
        })},
       {"breakType", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) { f.breakType = c; })},
-      {"drop cap",
-       paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
+      {"drop cap", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
          f.dropCap = 1;
          f.dropCapLines = c;
          f.dropCapDistance = c;
          f.dropCapFontSize = c;
        })},
-      {"tab alignment and leader",
-       paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
+      {"tab alignment and leader", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
          static _TABSTOP tabs[1];
          tabs[0] = {c, c, c};
          f.tabStops = tabs;
          f.tabCount = 1;
        })},
-      {"paragraph border style",
-       paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
+      {"paragraph border style", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
          f.extraMask = 0x01 | 0x20;
          f.shadingColor = static_cast<uint32_t>(c);
          f.borderFormat->topStyle = f.borderFormat->bottomStyle = c;
          f.borderFormat->topWidth = f.borderFormat->topSpace = c;
        })},
-      {"frame anchors",
-       paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
+      {"frame anchors", paragraph([](_PARAGRAPHFORMAT& f, int32_t c) {
          f.extraMask = 0x01;
          f.borderFormat->frameHorizontalAnchor = f.borderFormat->frameVerticalAnchor = c;
          f.borderFormat->frameX = f.borderFormat->frameWidth = c;
@@ -529,11 +520,8 @@ std::vector<CodeField> CodeFields() {
        run([](_CHARFORMAT& f, int32_t c) { f.fontFamily = f.charset = f.pitch = c; })},
       {"lcid", run([](_CHARFORMAT& f, int32_t c) { f.lcid = static_cast<uint32_t>(c); })},
       {"colours",
-       run([](_CHARFORMAT& f, int32_t c) {
-         f.color = f.background = static_cast<uint32_t>(c);
-       })},
-      {"effects",
-       run([](_CHARFORMAT& f, int32_t c) {
+       run([](_CHARFORMAT& f, int32_t c) { f.color = f.background = static_cast<uint32_t>(c); })},
+      {"effects", run([](_CHARFORMAT& f, int32_t c) {
          f.effects = f.effectsMask = f.flags = static_cast<uint32_t>(c);
        })},
       {"header where",
@@ -590,24 +578,20 @@ std::vector<CodeField> CodeFields() {
        }},
       {"cell alignment and direction",
        cell([](_TABLECELLFORMAT& f, int32_t c) { f.verticalAlignment = f.textDirection = c; })},
-      {"cell borders",
-       cell([](_TABLECELLFORMAT& f, int32_t c) {
+      {"cell borders", cell([](_TABLECELLFORMAT& f, int32_t c) {
          f.topBorderStyle = f.bottomBorderStyle = f.leftBorderStyle = f.rightBorderStyle = c;
          f.topBorderWidth = c;
          f.shadingColor = static_cast<uint32_t>(c) & 0x00FFFFFF;
        })},
-      {"cell columns",
-       cell([](_TABLECELLFORMAT& f, int32_t c) {
+      {"cell columns", cell([](_TABLECELLFORMAT& f, int32_t c) {
          f.lastColumn = c;
          f.width = c;
        })},
-      {"box border styles",
-       box([](_BOX& f, int32_t c) {
+      {"box border styles", box([](_BOX& f, int32_t c) {
          f.topBorderStyle = f.bottomBorderStyle = f.leftBorderStyle = f.rightBorderStyle = c;
          f.topBorderWidth = c;
        })},
-      {"box borders as paragraph",
-       box([](_BOX& f, int32_t c) {
+      {"box borders as paragraph", box([](_BOX& f, int32_t c) {
          f.bordersAsParagraph = 1;
          f.topBorderStyle = f.bottomBorderStyle = 3;
          f.topBorderWidth = f.distanceTop = c;
@@ -615,8 +599,7 @@ std::vector<CodeField> CodeFields() {
       {"box position references",
        box([](_BOX& f, int32_t c) { f.horizontalRelativeTo = f.verticalRelativeTo = c; })},
       {"box wrap and direction", box([](_BOX& f, int32_t c) { f.wrapType = f.textDirection = c; })},
-      {"box geometry",
-       box([](_BOX& f, int32_t c) {
+      {"box geometry", box([](_BOX& f, int32_t c) {
          f.left = f.top = f.width = f.height = f.innerTop = f.innerLeft = c;
        })},
       {"rule line",
@@ -683,10 +666,10 @@ TEST_F(HostileRecordsTest, AnchoredPictureAlwaysHasBothPositions) {
     const char* verticalFrom;
   };
   const Case cases[] = {
-      {0, 0, "margin", "margin"},   {1, 1, "page", "page"},
+      {0, 0, "margin", "margin"},    {1, 1, "page", "page"},
       {2, 2, "margin", "paragraph"}, {3, 3, "column", "margin"},
-      {4, 4, "margin", "margin"},   {-1, -1, "margin", "margin"},
-      {-2, 9, "margin", "margin"},  {INT32_MIN, INT32_MAX, "margin", "margin"},
+      {4, 4, "margin", "margin"},    {-1, -1, "margin", "margin"},
+      {-2, 9, "margin", "margin"},   {INT32_MIN, INT32_MAX, "margin", "margin"},
   };
   for (const Case& c : cases) {
     for (int32_t offset : {0, INT32_MIN, INT32_MAX}) {

@@ -190,8 +190,10 @@ enum class NumberRange { kChecked, kAnyNumber };
 // of their schema range are let through. A picture whose bytes never came
 // may also leave its wp:docPr without an id: the deviation
 // kPictureWithoutId covers only its pic:cNvPr.
-inline Package GenerateChecked(const std::vector<Deviation>& alsoAllowed = {},
-                               NumberRange numbers = NumberRange::kChecked) {
+// `alsoIgnored`, when given, lets further errors through.
+inline Package GenerateChecked(
+    const std::vector<Deviation>& alsoAllowed = {}, NumberRange numbers = NumberRange::kChecked,
+    const std::function<bool(const std::string&)>& alsoIgnored = nullptr) {
   EXPECT_TRUE(GenerateOOXMLDocument());
   std::optional<std::string> bytes = wmlhost::ReadStream("*test.docx");
   if (!bytes) {
@@ -200,11 +202,11 @@ inline Package GenerateChecked(const std::vector<Deviation>& alsoAllowed = {},
   }
   Package package = Package::FromBytes(*bytes);
   package.ExpectReferencesResolve();
-  const bool picturesWithoutBytes =
-      std::find(alsoAllowed.begin(), alsoAllowed.end(), Deviation::kPictureWithoutId) !=
-      alsoAllowed.end();
+  const bool picturesWithoutBytes = std::find(alsoAllowed.begin(), alsoAllowed.end(),
+                                              Deviation::kPictureWithoutId) != alsoAllowed.end();
   auto endsWith = [](const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
   };
   for (const std::string& entry : package.Entries()) {
     if (!endsWith(entry, ".xml") && !endsWith(entry, ".rels")) continue;
@@ -215,6 +217,7 @@ inline Package GenerateChecked(const std::vector<Deviation>& alsoAllowed = {},
         continue;
       }
       if (numbers == NumberRange::kAnyNumber && IsNumberRangeError(error)) continue;
+      if (alsoIgnored && alsoIgnored(error)) continue;
       ADD_FAILURE() << "schema error in " << entry << " at " << error;
     }
   }

@@ -1,0 +1,334 @@
+// Texts a host should not pass: U+0000 inside, control characters, lone
+// surrogates, the non-characters U+FFFE and U+FFFF, 8-bit names that are
+// not UTF-8, inline texts without a terminator and target paths of 5,000
+// characters. What XML cannot carry is left out; everything else arrives,
+// and every package is schema-valid with references that resolve.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/host_fixture.h"
+#include "robustness/records.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using robustness::PlainFormat;
+using robustness::PlainParagraph;
+
+struct HostileText {
+  const char* what;
+  std::u16string text;  // may hold U+0000; the host's text ends there
+  std::string kept;     // UTF-8 of what reaches the part
+};
+
+std::vector<HostileText> HostileTexts() {
+  using namespace std::string_literals;
+  return {
+      {"U+0000 inside", u"ab\0cd"s, "ab"},
+      {"C0 controls", u"a\x01\x02\x08\x0B\x0C\x0E\x1F"s + u"b", "ab"},
+      {"DEL and C1 controls are characters", u"a\x7F\x85\x9F"s, "a\x7F\xC2\x85\xC2\x9F"},
+      {"tab, carriage return and line feed", u"a\tb\rc\nd", "a\tb\rc\nd"},
+      {"lone high surrogate", u"a\xD800"s + u"b", "ab"},
+      {"lone low surrogate", u"a\xDC00"s + u"b", "ab"},
+      {"surrogates in the wrong order", u"\xDC00\xD800"s, ""},
+      {"high surrogate at the end", u"ab\xDBFF"s, "ab"},
+      {"U+FFFE and U+FFFF", u"a\xFFFE\xFFFF"s + u"b", "ab"},
+      {"a surrogate pair", u"\xD83D\xDE00"s, "\xF0\x9F\x98\x80"},
+      {"markup characters", u"<&>\"' ]]>", "<&>\"' ]]>"},
+      {"only what XML cannot carry", u"\x01\xFFFE\xD800"s, ""},
+  };
+}
+
+struct TextField {
+  const char* name;
+  // Makes the calls that carry `text` and reads back what the package
+  // holds of it.
+  std::function<void(const char16_t* text)> add;
+  std::function<std::string(const Package&)> read;
+  // A hyperlink address is written as the host gives it, also when it is
+  // no URI ("<&>" and spaces): the schema's anyURI check does not apply.
+  bool writtenAsGiven = false;
+};
+
+bool IsAnyUriError(const std::string& error) {
+  return error.find("is not a valid value of the atomic type 'xs:anyURI'") != std::string::npos;
+}
+
+std::string CoreProperty(const Package& package, const char* element) {
+  return package.XPathString("docProps/core.xml",
+                             std::string("string(/cp:coreProperties/") + element + ")");
+}
+
+_DOCPROPS* PropertiesWith(_DOCPROPS& properties, const char16_t* _DOCPROPS::*field,
+                          const char16_t* text) {
+  properties = _DOCPROPS{};
+  properties.*field = text;
+  return &properties;
+}
+
+std::vector<TextField> TextFields() {
+  static _DOCPROPS properties;
+  auto docProperty = [](const char* name, const char16_t* _DOCPROPS::*field, const char* element) {
+    return TextField{
+        name,
+        [field](const char16_t* text) { AddDocInfo(PropertiesWith(properties, field, text)); },
+        [element](const Package& package) { return CoreProperty(package, element); }};
+  };
+  return {
+      {"run text",
+       [](const char16_t* text) {
+         _PARAGRAPHFORMAT paragraph = PlainParagraph();
+         AddParagraph(&paragraph);
+         _CHARFORMAT format = PlainFormat();
+         AddTextRun(text, &format, nullptr);
+         ExitParagraph();
+       },
+       [](const Package& package) { return package.XPathString(kDocument, "string(//w:t)"); }},
+      {"font name",
+       [](const char16_t* text) {
+         _PARAGRAPHFORMAT paragraph = PlainParagraph();
+         AddParagraph(&paragraph);
+         _CHARFORMAT format = PlainFormat();
+         format.fontName = text;
+         AddTextRun(u"text", &format, nullptr);
+         ExitParagraph();
+       },
+       [](const Package& package) {
+         return package.XPathString(kDocument, "string(//w:r/w:rPr/w:rFonts/@w:ascii)");
+       }},
+      {"hyperlink address",
+       [](const char16_t* text) {
+         _HYPERLINKFORMAT link{text, 0};
+         AddHyperLink(&link);
+         _PARAGRAPHFORMAT paragraph = PlainParagraph();
+         AddParagraph(&paragraph);
+         _CHARFORMAT format = PlainFormat();
+         format.flags = 0x2000;
+         AddTextRun(u"link", &format, nullptr);
+         ExitParagraph();
+       },
+       [](const Package& package) {
+         for (const Relationship& relationship : package.Relationships(kDocument)) {
+           if (relationship.external) return relationship.target;
+         }
+         return std::string("(no hyperlink relationship)");
+       },
+       /*writtenAsGiven=*/true},
+      docProperty("title", &_DOCPROPS::title, "dc:title"),
+      docProperty("subject", &_DOCPROPS::subject, "dc:subject"),
+      docProperty("creator", &_DOCPROPS::creator, "dc:creator"),
+      docProperty("keywords", &_DOCPROPS::keywords, "cp:keywords"),
+      docProperty("description", &_DOCPROPS::description, "dc:description"),
+      docProperty("category", &_DOCPROPS::category, "cp:category"),
+  };
+}
+
+class HostileTextTest : public HostTest {
+ protected:
+  void StartDocument() {
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+    _SECTIONFORMAT section = LetterSection();
+    ASSERT_TRUE(AddSection(&section));
+  }
+};
+
+TEST_F(HostileTextTest, EveryTextFieldKeepsOnlyWhatXmlCanCarry) {
+  for (const TextField& field : TextFields()) {
+    for (const HostileText& text : HostileTexts()) {
+      SCOPED_TRACE(std::string(field.name) + ": " + text.what);
+      StartDocument();
+      field.add(text.text.c_str());
+      Package package = robustness::GenerateChecked({}, robustness::NumberRange::kChecked,
+                                                    field.writtenAsGiven ? IsAnyUriError : nullptr);
+      EXPECT_EQ(field.read(package), text.kept);
+    }
+  }
+}
+
+// Inline texts of a record end at their first U+0000 or at the end of
+// their array; one that fills its array is not read beyond it.
+TEST_F(HostileTextTest, InlineTextsEndWithTheirArrays) {
+  struct Case {
+    const char* what;
+    std::u16string prefix;  // up to 4 units, copied into numberPrefix
+    std::u16string suffix;  // up to 10 units, copied into numberSuffix
+    std::string levelText;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"both arrays full, no terminator", u"ABCD", u"EFGHIJKLMN", "ABCD%1EFGHIJKLMN"},
+      {"hostile units inside", u"\xD800(\x01"s, u".\xFFFF)\xDC00"s, "(%1.)"},
+      {"U+0000 first", u"\0X"s, u"\0Y"s, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartDocument();
+    static _BULLETFORMAT bullet{};
+    bullet.charFormat = PlainFormat();
+    _PARAGRAPHFORMAT list = PlainParagraph();
+    list.mask = 0x080;
+    list.numberingType = 2;
+    list.bulletFormat = &bullet;
+    std::memcpy(list.numberPrefix, c.prefix.data(), c.prefix.size() * sizeof(char16_t));
+    std::memcpy(list.numberSuffix, c.suffix.data(), c.suffix.size() * sizeof(char16_t));
+    AddParagraph(&list);
+    robustness::AddPlainRun(u"item");
+    ExitParagraph();
+    Package package = robustness::GenerateChecked();
+    EXPECT_EQ(package.XPathString("word/numbering.xml", "string(//w:lvl/w:lvlText/@w:val)"),
+              c.levelText);
+  }
+}
+
+TEST_F(HostileTextTest, BulletFontNameFillingItsArray) {
+  StartDocument();
+  static _BULLETFORMAT bullet{};
+  std::fill(std::begin(bullet.fontName), std::end(bullet.fontName), u'x');
+  bullet.bulletChar = 0xD800;  // a lone surrogate cannot be a glyph
+  bullet.charFormat = PlainFormat();
+  _PARAGRAPHFORMAT list = PlainParagraph();
+  list.mask = 0x080;
+  list.numberingType = 1;
+  list.extraMask = 0x04;
+  list.bulletFormat = &bullet;
+  AddParagraph(&list);
+  robustness::AddPlainRun(u"item");
+  ExitParagraph();
+  Package package = robustness::GenerateChecked();
+  EXPECT_EQ(package.XPathString("word/numbering.xml", "string(//w:lvl/w:rPr/w:rFonts/@w:ascii)"),
+            std::string(256, 'x'));
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// A name is cut to the 65 characters the format allows.
+TEST_F(HostileTextTest, FormFieldNamesThatAreNotUtf8) {
+  static const std::string longName(100, 'n');
+  static const std::string longAccented = Repeated("\xC3\xA9", 70);
+  const char* const kLongName = longName.c_str();
+  const char* const kLongAccented = longAccented.c_str();
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"valid UTF-8 stays as it is", "\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+      {"a lone Latin-1 byte", "Name\xE9", "Name\xC3\xA9"},
+      {"a broken sequence", "\xC3\x28", "\xC3\x83("},
+      {"Windows-1252 punctuation", "\x80\x93\x9F", "\xE2\x82\xAC\xE2\x80\x9C\xC5\xB8"},
+      {"bytes Windows-1252 leaves undefined", "\x81\x8D", "\xC2\x81\xC2\x8D"},
+      {"an encoded surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+      {"an overlong slash", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"controls in valid UTF-8",
+       "\x01"
+       "a\x1F"
+       "b",
+       "ab"},
+      {"controls in invalid UTF-8",
+       "\x01"
+       "a\xFF",
+       "a\xC3\xBF"},
+      {"longer than a name may be", kLongName, std::string(65, 'n')},
+      {"longer, in two-byte characters", kLongAccented, Repeated("\xC3\xA9", 65)},
+  };
+  for (const Case& c : cases) {
+    for (int32_t type : {57, 59}) {
+      SCOPED_TRACE(std::string(c.what) + (type == 57 ? " (check box)" : " (text input)"));
+      StartDocument();
+      _PARAGRAPHFORMAT paragraph = PlainParagraph();
+      AddParagraph(&paragraph);
+      _RANGE range{type, c.name, 20, 0};
+      AddFormObjectBegin(&range);
+      AddFormObjectEnd();
+      ExitParagraph();
+      Package package = robustness::GenerateChecked();
+      EXPECT_EQ(package.XPathString(kDocument, "string(//w:ffData/w:name/@w:val)"), c.written);
+    }
+  }
+}
+
+// ----- Target paths -----
+
+class TargetPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { wmlhost::Reset(); }
+  void TearDown() override { wmlhost::Reset(); }
+
+  static void AddSomeContent() {
+    _SECTIONFORMAT section = LetterSection();
+    AddSection(&section);
+    _PARAGRAPHFORMAT paragraph = PlainParagraph();
+    AddParagraph(&paragraph);
+    robustness::AddPlainRun(u"text");
+    ExitParagraph();
+  }
+};
+
+TEST_F(TargetPathTest, StreamTargetsOfAnyLength) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::u16string path;
+    std::string stream;  // the stream the package is written to
+  };
+  const Case cases[] = {
+      {"5,000 characters", u"*" + std::u16string(4999, u'a'), "*" + std::string(4999, 'a')},
+      {"5,000 characters before the star", std::u16string(5000, u'd') + u"*out.docx", "*out.docx"},
+      {"a lone surrogate", u"*\xD800x.docx"s, "*\xEF\xBF\xBDx.docx"},
+      {"U+0000 inside", u"*out\0x.docx"s, "*out"},
+      {"control characters", u"*\x01\x1F.docx"s, "*\x01\x1F.docx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wmlhost::Reset();
+    ASSERT_TRUE(CreateOOXMLDocument(c.path.c_str()));
+    AddSomeContent();
+    EXPECT_TRUE(GenerateOOXMLDocument());
+    std::optional<std::string> bytes = wmlhost::ReadStream(c.stream);
+    ASSERT_TRUE(bytes.has_value());
+    Package package = Package::FromBytes(*bytes);
+    package.ExpectReferencesResolve();
+    EXPECT_EQ(package.XPathString(kDocument, "string(//w:t)"), "text");
+  }
+}
+
+// A file path the system cannot open: generation reports it and nothing is
+// written anywhere.
+TEST_F(TargetPathTest, FileTargetsThatCannotBeOpened) {
+  TempDir folder;
+  const std::string longName = folder.path() + "/" + std::string(5000, 'a') + ".docx";
+  const std::string missingFolder = folder.path() + "/no/such/folder/out.docx";
+  struct Case {
+    const char* what;
+    std::u16string path;
+  };
+  const Case cases[] = {
+      {"a name of 5,000 characters", std::u16string(longName.begin(), longName.end())},
+      {"a folder that does not exist", std::u16string(missingFolder.begin(), missingFolder.end())},
+      {"an empty path", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wmlhost::Reset();
+    ASSERT_TRUE(CreateOOXMLDocument(c.path.c_str()));
+    AddSomeContent();
+    EXPECT_FALSE(GenerateOOXMLDocument());
+    // The document is gone all the same.
+    ExpectMaverr([] { SetHeaderEvenOdd(true); }, "a call after the generation");
+  }
+}
+
+TEST_F(TargetPathTest, NullPathIsAnEmptyPath) {
+  ASSERT_TRUE(CreateOOXMLDocument(nullptr));
+  AddSomeContent();
+  EXPECT_FALSE(GenerateOOXMLDocument());
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Faults of where the package goes: a host file or stream that takes fewer
+// bytes than offered, a target that cannot be opened, a file that cannot be
+// written, a package larger than its memory buffer. Generation reports each
+// of them with false, and never reports a target that is not whole as
+// written.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "api/host_fixture.h"
+#include "robustness/records.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr const char kStream[] = "*test.docx";
+constexpr uint32_t kNoMemoryFile = 0x8004C201;
+
+void AddDocumentContent() {
+  _SECTIONFORMAT section = LetterSection();
+  AddSection(&section);
+  _PARAGRAPHFORMAT paragraph = robustness::PlainParagraph();
+  AddParagraph(&paragraph);
+  robustness::AddPlainRun(u"Some text that the package has to carry.");
+  ExitParagraph();
+  robustness::AddInlinePicture();
+  robustness::AddPictureBytes();
+}
+
+std::optional<std::string> FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+size_t NoMemoryFileRecords() {
+  size_t count = 0;
+  for (const wmlhost::ErrorRecord& record : wmlhost::ErrorRecords()) {
+    if (record.code == kNoMemoryFile) {
+      ++count;
+      EXPECT_EQ(record.sourceFile, "WordProcessingMLDocument.cpp");
+      EXPECT_EQ(record.line, 127);
+    }
+  }
+  return count;
+}
+
+class SinkFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override { wmlhost::Reset(); }
+  void TearDown() override { wmlhost::Reset(); }
+
+  // The size of the package these tests write, generated once without
+  // faults.
+  static size_t WholePackageSize() {
+    wmlhost::Reset();
+    EXPECT_TRUE(CreateOOXMLDocument(u"*test.docx"));
+    AddDocumentContent();
+    EXPECT_TRUE(GenerateOOXMLDocument());
+    std::optional<std::string> bytes = wmlhost::ReadStream(kStream);
+    EXPECT_TRUE(bytes.has_value());
+    size_t size = bytes ? bytes->size() : 0;
+    wmlhost::Reset();
+    return size;
+  }
+};
+
+// Every limit below the package's size fails the generation; a limit that
+// lets the whole package through does not.
+TEST_F(SinkFaultTest, ShortWritesToAStream) {
+  const size_t whole = WholePackageSize();
+  ASSERT_GT(whole, 100u);
+  const uint64_t limits[] = {0, 1, 22, 100, whole / 2, whole - 1, whole, whole + 1};
+  for (uint64_t limit : limits) {
+    SCOPED_TRACE("limit " + std::to_string(limit) + " of " + std::to_string(whole));
+    wmlhost::Reset();
+    ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
+    AddDocumentContent();
+    wmlhost::LimitWrites(limit);
+    const bool written = GenerateOOXMLDocument();
+    EXPECT_EQ(written, limit >= whole);
+    std::optional<std::string> bytes = wmlhost::ReadStream(kStream);
+    if (written) {
+      ASSERT_TRUE(bytes.has_value());
+      Package::FromBytes(*bytes).ExpectReferencesResolve();
+    } else if (bytes) {
+      EXPECT_LT(bytes->size(), whole);  // the host knows it has only a part
+    }
+  }
+}
+
+TEST_F(SinkFaultTest, ShortWritesToAHostFile) {
+  const size_t whole = WholePackageSize();
+  TempDir folder;
+  const std::string path = folder.File("out.docx");
+  const std::u16string target(path.begin(), path.end());
+  for (uint64_t limit : {uint64_t{0}, uint64_t{512}, uint64_t{whole - 1}, uint64_t{whole}}) {
+    SCOPED_TRACE("limit " + std::to_string(limit) + " of " + std::to_string(whole));
+    wmlhost::Reset();
+    ASSERT_TRUE(CreateOOXMLDocument(target.c_str()));
+    AddDocumentContent();
+    wmlhost::LimitWrites(limit);
+    const bool written = GenerateOOXMLDocument();
+    EXPECT_EQ(written, limit >= whole);
+    std::optional<std::string> bytes = FileBytes(path);
+    ASSERT_TRUE(bytes.has_value());
+    if (written) {
+      EXPECT_TRUE(Package::Opens(*bytes));
+    } else {
+      EXPECT_LT(bytes->size(), whole);
+    }
+  }
+}
+
+TEST_F(SinkFaultTest, TargetThatCannotBeOpened) {
+  TempDir folder;
+  const std::string path = folder.File("out.docx");
+  struct Case {
+    const char* what;
+    std::u16string target;
+  };
+  const Case cases[] = {
+      {"a stream", u"*test.docx"},
+      {"a stream named after a star", u"C:\\Documents\\report*test.docx"},
+      {"a host file", std::u16string(path.begin(), path.end())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    wmlhost::Reset();
+    ASSERT_TRUE(CreateOOXMLDocument(c.target.c_str()));
+    AddDocumentContent();
+    wmlhost::FailNextOpen();
+    EXPECT_FALSE(GenerateOOXMLDocument());
+    EXPECT_FALSE(wmlhost::ReadStream(kStream).has_value());
+    EXPECT_FALSE(FileBytes(path).has_value());
+    // The document is gone all the same.
+    ExpectMaverr([] { GenerateOOXMLDocument(); }, "a second generation");
+  }
+}
+
+// A host stream file named without a star is written by the package writer
+// straight into the file: a file that cannot be created fails the start, a
+// file that cannot take the bytes fails the generation.
+TEST_F(SinkFaultTest, StreamFileWrittenStraight) {
+  TempDir folder;
+  const std::string missing = folder.path() + "/no/such/folder/out.docx";
+  wmlhost::AddStreamFile(missing);
+  const std::u16string missingTarget(missing.begin(), missing.end());
+  EXPECT_FALSE(CreateOOXMLDocument(missingTarget.c_str()));
+
+  struct stat device {};
+  if (stat("/dev/full", &device) != 0) GTEST_SKIP() << "no /dev/full to run out of space on";
+  wmlhost::Reset();
+  wmlhost::AddStreamFile("/dev/full");
+  ASSERT_TRUE(CreateOOXMLDocument(u"/dev/full"));
+  AddDocumentContent();
+  EXPECT_FALSE(GenerateOOXMLDocument());
+}
+
+TEST_F(SinkFaultTest, StreamFileWrittenStraightWhenAllIsWell) {
+  TempDir folder;
+  const std::string path = folder.File("direct.docx");
+  wmlhost::AddStreamFile(path);
+  const std::u16string target(path.begin(), path.end());
+  ASSERT_TRUE(CreateOOXMLDocument(target.c_str()));
+  AddDocumentContent();
+  // Short host writes do not touch a file the writer writes itself.
+  wmlhost::LimitWrites(0);
+  EXPECT_TRUE(GenerateOOXMLDocument());
+  std::optional<std::string> bytes = FileBytes(path);
+  ASSERT_TRUE(bytes.has_value());
+  Package::FromBytes(*bytes).ExpectReferencesResolve();
+}
+
+// 50 MB of picture bytes do not fit into the default 10 MiB buffer: the
+// generation fails, nothing is written and the host is told why.
+TEST_F(SinkFaultTest, PictureLargerThanTheBuffer) {
+  ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
+  AddDocumentContent();
+  std::vector<unsigned char> bytes(50'000'000);
+  uint32_t state = 12345;
+  for (unsigned char& byte : bytes) {  // noise, which deflate cannot shrink
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<unsigned char>(state >> 24);
+  }
+  robustness::AddInlinePicture();
+  AddPictureStream(bytes.data(), bytes.size(), robustness::kPng);
+  EXPECT_FALSE(GenerateOOXMLDocument());
+  EXPECT_FALSE(wmlhost::ReadStream(kStream).has_value());
+  EXPECT_EQ(NoMemoryFileRecords(), 1u);
+}
+
+// The same with a buffer of 1 MiB set by the host, for a package of many
+// small pictures that only together outgrow it.
+TEST_F(SinkFaultTest, ManyPicturesOutgrowASmallBuffer) {
+  wmlhost::SetSetting("Global.MaxOOXMLMemFileSizeGB", 1);
+  ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
+  AddDocumentContent();
+  std::vector<unsigned char> bytes(64 * 1024);
+  uint32_t state = 7;
+  for (int picture = 0; picture < 20; ++picture) {
+    for (unsigned char& byte : bytes) {
+      state = state * 1103515245u + 12345u;
+      byte = static_cast<unsigned char>(state >> 24);
+    }
+    robustness::AddInlinePicture();
+    AddPictureStream(bytes.data(), bytes.size(), robustness::kPng);
+  }
+  EXPECT_FALSE(GenerateOOXMLDocument());
+  EXPECT_FALSE(wmlhost::ReadStream(kStream).has_value());
+  EXPECT_EQ(NoMemoryFileRecords(), 1u);
+  // The next document starts afresh and fits.
+  wmlhost::ClearErrorRecords();
+  ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
+  AddDocumentContent();
+  EXPECT_TRUE(GenerateOOXMLDocument());
+  EXPECT_EQ(NoMemoryFileRecords(), 0u);
+}
+
+// Settings that make no buffer: the default capacity is used instead.
+TEST_F(SinkFaultTest, CapacitySettingsOutsideTheirRange) {
+  for (int32_t units : {0, -1, INT32_MIN}) {
+    SCOPED_TRACE(units);
+    wmlhost::Reset();
+    wmlhost::SetSetting("Global.MaxOOXMLMemFileSizeGB", units);
+    ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
+    AddDocumentContent();
+    EXPECT_TRUE(GenerateOOXMLDocument());
+    EXPECT_TRUE(wmlhost::ReadStream(kStream).has_value());
+  }
+}
+
+}  // namespace
