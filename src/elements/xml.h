@@ -5,9 +5,13 @@
 // large blocks owned by the document, and the names in the document's
 // dictionary, so that building and freeing a part with millions of nodes
 // costs a few allocations, not one per node. Freeing the document releases
-// the blocks at once. REQUIRES: the nodes of a part document are created
-// through the functions below only, and never unlinked, replaced or freed
-// one by one (xmlUnlinkNode, xmlFreeNode, xmlNodeSetContent, ...): free the
+// the blocks at once. Attribute values, and equal attribute lists, are
+// shared between the elements that have them (xml.cpp says how); the tree
+// reads and serialises like any libxml2 tree, attribute by attribute, but an
+// attribute's parent is the first element that had its list.
+// REQUIRES: the nodes of a part document are created through the functions
+// below only, and never unlinked, replaced, changed or freed one by one
+// (xmlUnlinkNode, xmlFreeNode, xmlNodeSetContent, xmlSetProp, ...): free the
 // whole document with FreeXmlDocument (UniqueXmlDoc does).
 //
 // On any other document (a scratch document of a test) the same functions
