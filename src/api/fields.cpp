@@ -102,8 +102,9 @@ bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
   return InExportFrame([&] {
     if (format == nullptr) throw MissingRecord("AddFieldCode: character format");
     auto run = std::make_unique<TextRun>();
-    run->fieldCode.code = code;
-    ApplyCharFormat(run->fieldCode.properties, *format);
+    run->fieldCode = std::make_unique<FieldCode>();
+    run->fieldCode->code = code;
+    ApplyCharFormat(run->fieldCode->properties, *format);
     AppendToTopParagraph(std::move(run));
     return true;
   });

@@ -219,7 +219,7 @@ Element& TextRun::AddObject(std::unique_ptr<Element> child) {
 bool TextRun::HasContent() const {
   if (!children.empty() || hasTab) return true;
   if (hyperLink.HasContent() || formObject != nullptr) return true;
-  return fieldCode.HasContent();
+  return fieldCode != nullptr && fieldCode->HasContent();
 }
 
 // <w:r>: w:rPr, a bare w:tab, the children; inside its own w:hyperlink when
@@ -229,7 +229,7 @@ bool TextRun::HasContent() const {
 // written without the link, whose reference would resolve nowhere.
 xmlNodePtr TextRun::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   if (!HasContent()) return nullptr;
-  if (fieldCode.HasContent()) return fieldCode.Write(document, parent);
+  if (fieldCode != nullptr && fieldCode->HasContent()) return fieldCode->Write(document, parent);
   if (formObject != nullptr) return formObject->Write(document, parent);
   xmlNodePtr runParent = parent;
   if (hyperLink.HasContent() &&

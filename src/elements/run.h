@@ -293,7 +293,9 @@ class TextRun : public Element {
  public:
   RunProperties properties;
   bool hasTab = false;
-  FieldCode fieldCode;
+  // Only field runs have one; held apart because most runs are text and a
+  // field carries a whole second set of run properties.
+  std::unique_ptr<FieldCode> fieldCode;
   HyperLink hyperLink;
   std::unique_ptr<Element> formObject;
   ElementList children;

@@ -431,7 +431,8 @@ TEST(TextRun, HyperlinkAloneWritesAnEmptyRun) {
 
 TEST(TextRun, FieldReplacesTheRun) {
   TextRun run;
-  run.fieldCode.code = 3;
+  run.fieldCode = std::make_unique<FieldCode>();
+  run.fieldCode->code = 3;
   run.AddChild(Text("ignored"));
   run.hyperLink.relationshipId = "dhId1";
   run.formObject = std::make_unique<FormObjectEnd>();
