@@ -10,30 +10,6 @@ const char* const kRelativeFrom[] = {"margin", "page", "paragraph", "column"};
 // The anchor's stacking height: one fixed value for every anchored picture.
 const char kRelativeHeight[] = "251658240";
 
-template <size_t N>
-bool AnyOf(const std::array<const Element*, N>& members) {
-  for (const Element* member : members) {
-    if (member->HasContent()) return true;
-  }
-  return false;
-}
-
-template <size_t N>
-void WriteEach(WordProcessingMLDocument* document, xmlNodePtr node,
-               const std::array<const Element*, N>& members) {
-  if (node == nullptr) return;
-  for (const Element* member : members) member->Write(document, node);
-}
-
-// A composite: its node, then its members in order.
-template <size_t N>
-xmlNodePtr WriteGroup(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
-                      const std::array<const Element*, N>& members) {
-  xmlNodePtr node = NewElementNode(group, parent);
-  WriteEach(document, node, members);
-  return node;
-}
-
 // A wrapper of one member.
 xmlNodePtr WriteWrapper(const Element& wrapper, WordProcessingMLDocument* document,
                         xmlNodePtr parent, const Element& member) {
@@ -107,7 +83,7 @@ xmlNodePtr NonVisualPicDrawingProperties::Write(WordProcessingMLDocument* /*docu
 std::array<const Element*, 2> NonVisualPicProperties::Members() const {
   return {&drawingProperties, &pictureProperties};
 }
-bool NonVisualPicProperties::HasContent() const { return AnyOf(Members()); }
+bool NonVisualPicProperties::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr NonVisualPicProperties::Write(WordProcessingMLDocument* document,
                                          xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
@@ -130,13 +106,13 @@ xmlNodePtr Stretch::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
 }
 
 std::array<const Element*, 2> PictureFill::Members() const { return {&blip, &stretch}; }
-bool PictureFill::HasContent() const { return AnyOf(Members()); }
+bool PictureFill::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr PictureFill::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
 
 std::array<const Element*, 2> TwoDTransform::Members() const { return {&offset, &extent}; }
-bool TwoDTransform::HasContent() const { return AnyOf(Members()); }
+bool TwoDTransform::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr TwoDTransform::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
@@ -149,7 +125,7 @@ xmlNodePtr PresetGeometry::Write(WordProcessingMLDocument* /*document*/, xmlNode
 }
 
 std::array<const Element*, 2> ShapeProperties::Members() const { return {&transform, &geometry}; }
-bool ShapeProperties::HasContent() const { return AnyOf(Members()); }
+bool ShapeProperties::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr ShapeProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
@@ -157,7 +133,7 @@ xmlNodePtr ShapeProperties::Write(WordProcessingMLDocument* document, xmlNodePtr
 std::array<const Element*, 3> PictureDrawing::Members() const {
   return {&nonVisual, &fill, &shape};
 }
-bool PictureDrawing::HasContent() const { return AnyOf(Members()); }
+bool PictureDrawing::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr PictureDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
@@ -175,7 +151,7 @@ xmlNodePtr Graphic::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
 }
 
 std::array<const Element*, 3> InlineDrawing::Members() const { return {&extent, &docPr, &graphic}; }
-bool InlineDrawing::HasContent() const { return AnyOf(Members()); }
+bool InlineDrawing::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr InlineDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }

@@ -10,6 +10,7 @@
 
 #include <libxml/tree.h>
 
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -124,5 +125,29 @@ xmlNodePtr NewElementNode(const Element& element, xmlNodePtr parent);
 bool AnyHasContent(std::initializer_list<const Element*> members);
 void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node,
                   std::initializer_list<const Element*> members);
+
+// The same for a group's fixed member list (its Members()).
+template <size_t N>
+bool AnyHasContent(const std::array<const Element*, N>& members) {
+  for (const Element* member : members) {
+    if (member->HasContent()) return true;
+  }
+  return false;
+}
+template <size_t N>
+void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node,
+                  const std::array<const Element*, N>& members) {
+  if (node == nullptr) return;
+  for (const Element* member : members) member->Write(document, node);
+}
+// A group with no attributes: its node, then its members in order; null
+// when no member has content.
+template <size_t N>
+xmlNodePtr WriteGroup(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
+                      const std::array<const Element*, N>& members) {
+  xmlNodePtr node = NewElementNode(group, parent);
+  WriteMembers(document, node, members);
+  return node;
+}
 
 #endif  // WMLWRITER_ELEMENTS_ELEMENT_H_

@@ -37,19 +37,13 @@ xmlNodePtr Panose::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr pare
 
 std::array<const Element*, 4> Font::Members() const { return {&charset, &pitch, &family, &panose}; }
 
-bool Font::HasContent() const {
-  if (!fontName.empty()) return true;
-  for (const Element* member : Members()) {
-    if (member->HasContent()) return true;
-  }
-  return false;
-}
+bool Font::HasContent() const { return !fontName.empty() || AnyHasContent(Members()); }
 
 // <w:font w:name> charset pitch family panose1
 xmlNodePtr Font::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
   if (!fontName.empty()) SetAttr(node, "w:name", fontName.c_str());
-  for (const Element* member : Members()) member->Write(document, node);
+  WriteMembers(document, node, Members());
   return node;
 }

@@ -7,23 +7,6 @@ namespace {
 const char* const kVerticalMerge[] = {"continue", "restart"};
 const char* const kCellVerticalAlignment[] = {"top", "center", "bottom"};
 
-template <size_t N>
-bool AnyOf(const std::array<const Element*, N>& members) {
-  for (const Element* member : members) {
-    if (member->HasContent()) return true;
-  }
-  return false;
-}
-
-template <size_t N>
-xmlNodePtr WriteGroup(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
-                      const std::array<const Element*, N>& members) {
-  xmlNodePtr node = NewElementNode(group, parent);
-  if (node == nullptr) return nullptr;
-  for (const Element* member : members) member->Write(document, node);
-  return node;
-}
-
 // <name w:w w:type/>: a width in twips of the given type.
 xmlNodePtr WriteWidth(const Element& element, xmlNodePtr parent, int32_t value, const char* type) {
   xmlNodePtr node = NewElementNode(element, parent);
@@ -54,7 +37,7 @@ xmlNodePtr TableCellMargin::Write(WordProcessingMLDocument* /*document*/, xmlNod
 std::array<const Element*, 4> TableCellMargins::Members() const {
   return {&top, &left, &bottom, &right};
 }
-bool TableCellMargins::HasContent() const { return AnyOf(Members()); }
+bool TableCellMargins::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr TableCellMargins::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
@@ -62,7 +45,7 @@ xmlNodePtr TableCellMargins::Write(WordProcessingMLDocument* document, xmlNodePt
 std::array<const Element*, 4> TableProperties::Members() const {
   return {&bidiVisual, &justification, &indent, &cellMargins};
 }
-bool TableProperties::HasContent() const { return AnyOf(Members()); }
+bool TableProperties::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr TableProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
@@ -136,7 +119,7 @@ xmlNodePtr CellVerticalAlignment::Write(WordProcessingMLDocument* /*document*/,
 std::array<const Element*, 4> CellBorders::Members() const {
   return {&top, &left, &bottom, &right};
 }
-bool CellBorders::HasContent() const { return AnyOf(Members()); }
+bool CellBorders::HasContent() const { return AnyHasContent(Members()); }
 xmlNodePtr CellBorders::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
@@ -148,7 +131,7 @@ std::array<const Element*, 7> CellProperties::Members() const {
 // Right-to-left flow has no text direction word, so the text direction
 // itself writes nothing for it; it still makes the cell's properties count.
 bool CellProperties::HasContent() const {
-  return AnyOf(Members()) || textDirection.value == kTextFlowRightToLeft;
+  return AnyHasContent(Members()) || textDirection.value == kTextFlowRightToLeft;
 }
 xmlNodePtr CellProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
@@ -180,7 +163,7 @@ xmlNodePtr Row::Write(WordProcessingMLDocument* document, xmlNodePtr parent) con
 
 Row& Table::AddRow(std::unique_ptr<Row> row) { return static_cast<Row&>(rows.Add(std::move(row))); }
 std::array<const Element*, 2> Table::Members() const { return {&properties, &grid}; }
-bool Table::HasContent() const { return AnyOf(Members()) || !rows.empty(); }
+bool Table::HasContent() const { return AnyHasContent(Members()) || !rows.empty(); }
 xmlNodePtr Table::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr node = WriteGroup(*this, document, parent, Members());
   if (node != nullptr) rows.WriteAll(document, node);
