@@ -75,12 +75,30 @@ uint32_t FromWindows1252(uint8_t byte) {
   return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;
 }
 
+// The length of the longest start of `text` that XML carries unchanged.
+size_t CarriedPrefix(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    char16_t unit = text[i];
+    if (unit >= 0x20 && unit < 0xD800) {
+      ++i;
+    } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      i += 2;
+    } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit) && XmlCanCarry(unit)) {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
 }  // namespace
 
 std::u16string RemoveUnitsXmlCannotCarry(std::u16string_view text) {
-  std::u16string kept;
-  kept.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+  size_t carried = CarriedPrefix(text);
+  std::u16string kept(text.substr(0, carried));
+  for (size_t i = carried; i < text.size(); ++i) {
     char16_t unit = text[i];
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       kept += unit;
@@ -94,7 +112,10 @@ std::u16string RemoveUnitsXmlCannotCarry(std::u16string_view text) {
 
 std::string XmlTextFromHost(const char16_t* text) {
   if (text == nullptr) return std::string();
-  return Utf8Str(RemoveUnitsXmlCannotCarry(text).c_str()).text;
+  std::u16string_view view(text);
+  // Most host texts need no filtering and convert in place.
+  if (CarriedPrefix(view) == view.size()) return Utf8Str(text).text;
+  return Utf8Str(RemoveUnitsXmlCannotCarry(view).c_str()).text;
 }
 
 std::string XmlTextFromHost(const char16_t* text, size_t capacity) {

@@ -16,7 +16,7 @@ class WordProcessingMLFonts : public WordProcessingMLPart {
 
   WordProcessingMLFonts();
 
-  void AddFont(const Font& font) { fonts.emplace(font.fontName, font); }
+  void AddFont(const Font& font) { fonts.try_emplace(font.fontName, font); }
 
   // <w:fonts> with every font in name order.
   UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
