@@ -5,9 +5,9 @@
 // followed by its arguments. Numbers are little-endian. Past the end of the
 // input every byte reads as zero, so any byte string is a valid input.
 //
-//   record    presence byte (see Present), then the
-//             record's bytes as they lie in memory, then the targets of its
-//             pointers in the order VisitPointers gives
+//   record    presence byte (see Present), then the record's bytes as they
+//             lie in memory (this machine's layout), then the targets of
+//             its pointers in the order VisitPointers gives
 //   text      presence byte, u16 unit count (modulo kMaxTextUnits + 1), the
 //             units; the reader adds the terminator
 //   array     presence byte, u16 element count (modulo kMaxArrayElements +

@@ -145,12 +145,17 @@ void ApplyBulletGlyph(Level& level, const _BULLETFORMAT& bullet) {
   level.text.text = glyph == "?" ? "." : glyph;
 }
 
+// A tab stop's position. A stop cannot be written without one, and the
+// element takes -1 as "no position", so a host position of -1 twips is
+// written as 0.
+int32_t TabPosition(int32_t twips) { return twips == kUnset ? 0 : twips; }
+
 // The tab stops that separate the bullet from the text: one in the level at
 // the bullet position, and in the paragraph a clear there and a left stop
 // where the text begins.
 void AddBulletTabStops(Level& level, Tabs& paragraphTabs, const _PARAGRAPHFORMAT& format) {
-  level.paragraphProperties.tabs.Add(Tab(format.bulletIndent, kTabLeft));
-  paragraphTabs.Add(Tab(format.bulletIndent, kTabClear));
+  level.paragraphProperties.tabs.Add(Tab(TabPosition(format.bulletIndent), kTabLeft));
+  paragraphTabs.Add(Tab(TabPosition(format.bulletIndent), kTabClear));
   const int32_t textStart = Wrap32(static_cast<int64_t>(format.bulletIndent) +
                                    format.firstLineIndent + format.leftIndent);
   paragraphTabs.Add(Tab(std::max(textStart, kMinimumBulletTextTab), kTabLeft));
@@ -184,9 +189,13 @@ void AddTabStops(Tabs& tabs, const _PARAGRAPHFORMAT& format) {
   if (format.tabStops == nullptr) throw MissingRecord("_PARAGRAPHFORMAT::tabStops");
   for (int32_t i = 0; i < format.tabCount; ++i) {
     const _TABSTOP& stop = format.tabStops[i];
+    // An alignment of -1 names no alignment, like every code outside the
+    // table, whose stops are left out; the element would take it as unset
+    // and write the stop without the alignment it needs.
+    if (stop.alignment == kUnset) continue;
     const int32_t leader =
         (stop.leader >= kLeaderNone && stop.leader <= kLeaderHeavy) ? stop.leader : kLeaderNone;
-    tabs.Add(Tab(stop.position, stop.alignment, leader));
+    tabs.Add(Tab(TabPosition(stop.position), stop.alignment, leader));
   }
 }
 

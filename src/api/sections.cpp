@@ -1,5 +1,6 @@
 // Sections with their page setup, and the header and footer parts of the
 // current section.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +20,10 @@ constexpr int32_t kDefaultHeaderFooterDistance = 720;
 constexpr int32_t kLandscape = 0;
 constexpr int32_t kPortrait = 1;
 
+// A section holds at most this many columns of their own; the host's
+// further columns are dropped.
+constexpr size_t kMaximumColumns = 45;
+
 // Only a row of columns with its own widths is written; one column is the
 // page's default.
 void ApplyColumns(Columns& columns, const _SECTIONFORMAT& format) {
@@ -28,6 +33,7 @@ void ApplyColumns(Columns& columns, const _SECTIONFORMAT& format) {
   columns.equalWidth = 0;
   columns.space = 0;
   for (int32_t i = 0; i < format.columnCount; ++i) {
+    if (columns.columnList.size() == kMaximumColumns) break;
     const int32_t width = format.columnsInfo[2 * i];
     const int32_t spaceAfter = format.columnsInfo[2 * i + 1];
     if (width == kUnset && spaceAfter == kUnset) continue;
@@ -35,15 +41,20 @@ void ApplyColumns(Columns& columns, const _SECTIONFORMAT& format) {
   }
 }
 
+// The page margins are written together, each of them required; the
+// element takes -1 as "not given", so a host margin of -1 twips is written
+// as 0.
+int32_t Margin(int32_t twips) { return twips == kUnset ? 0 : twips; }
+
 void ApplyMargins(Margins& margins, const _SECTIONFORMAT& format) {
-  margins.top = format.marginTop;
-  margins.bottom = format.marginBottom;
-  margins.right = format.marginRight;
-  margins.left = format.marginLeft;
-  margins.header =
-      (format.flags & kHeaderDistanceGiven) ? format.headerDistance : kDefaultHeaderFooterDistance;
-  margins.footer =
-      (format.flags & kFooterDistanceGiven) ? format.footerDistance : kDefaultHeaderFooterDistance;
+  margins.top = Margin(format.marginTop);
+  margins.bottom = Margin(format.marginBottom);
+  margins.right = Margin(format.marginRight);
+  margins.left = Margin(format.marginLeft);
+  margins.header = (format.flags & kHeaderDistanceGiven) ? Margin(format.headerDistance)
+                                                         : kDefaultHeaderFooterDistance;
+  margins.footer = (format.flags & kFooterDistanceGiven) ? Margin(format.footerDistance)
+                                                         : kDefaultHeaderFooterDistance;
 }
 
 void ApplyPageSize(PageSize& pageSize, const _SECTIONFORMAT& format) {
@@ -72,7 +83,12 @@ bool AddSection(_SECTIONFORMAT* format) {
     // Whatever was still open belongs to the previous section.
     containerStack.clear();
     if (format == nullptr) throw MissingRecord("AddSection: _SECTIONFORMAT");
-    Section& stored = CurrentDocument().body.AppendSection(SectionFromFormat(*format));
+    Body& body = CurrentDocument().body;
+    // Only the body's last section can close it: one that the host ended
+    // before adding another ends with a section break like the others, or
+    // its properties would stand in the middle of the body.
+    if (Section* previous = body.LastSection()) previous->isFinalSection = 0;
+    Section& stored = body.AppendSection(SectionFromFormat(*format));
     containerStack.push(&stored);
     return true;
   });

@@ -139,6 +139,10 @@ bool IsContentCell(const _TABLECELLFORMAT& cell, int32_t rowIndex) {
 }
 
 void SetBorderFromHost(Border& border, int32_t style, int32_t widthTwips, uint32_t hostColor) {
+  // A style of -1 names no line, like every code outside the table, whose
+  // edges are left out; the element would take it as unset and write the
+  // edge without the style it needs.
+  if (style == kUnset) return;
   border.style = style;
   border.color = ColorFromHost(hostColor);
   border.size = BorderSizeFromHost(style, widthTwips);

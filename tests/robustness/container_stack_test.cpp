@@ -117,4 +117,39 @@ TEST_F(ContainerStackTest, AllExitsAfterTwoOpenings) {
   }
 }
 
+// SetEndSection is meant for the last section, but a host may add sections
+// after it or end several: only the last section closes the body, every
+// other one ends with its section-break paragraph.
+TEST_F(ContainerStackTest, SectionsAfterAnEndedOne) {
+  struct Case {
+    const char* what;
+    std::vector<bool> ended;  // per section: SetEndSection after its paragraph
+    int bodySectPr;           // w:sectPr directly in w:body
+  };
+  const Case cases[] = {
+      {"the last section ended", {false, false, true}, 1},
+      {"the first section ended", {true, false, false}, 0},
+      {"every section ended", {true, true, true}, 1},
+      {"the middle section ended twice", {false, true, false}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartDocument(false);
+    for (size_t i = 0; i < c.ended.size(); ++i) {
+      _SECTIONFORMAT section = LetterSection();
+      AddSection(&section);
+      AddContentAfterwards();
+      if (c.ended[i]) {
+        SetEndSection();
+        SetEndSection();
+      }
+    }
+    Package package = robustness::GenerateChecked();
+    EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:sectPr"), c.bodySectPr);
+    EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:sectPr[following-sibling::*]"),
+              0);
+    EXPECT_EQ(package.XPathCount(kDocument, "//w:sectPr"), static_cast<int>(c.ended.size()));
+  }
+}
+
 }  // namespace

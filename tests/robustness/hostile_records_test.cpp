@@ -282,6 +282,22 @@ TEST_F(HostileRecordsTest, NegativeAndHugeCounts) {
                      AddIrregularPicture(&picture);
                    },
                    Outcome::kThrows});
+  // More columns than a section can hold: the first 45 are kept.
+  for (int32_t count : {45, 46, 1000}) {
+    cases.push_back({std::to_string(count) + " columns", Nothing,
+                     [count] {
+                       std::vector<int32_t> columns(2 * static_cast<size_t>(count), 200);
+                       _SECTIONFORMAT section = LetterSection();
+                       section.columnCount = count;
+                       section.columnsInfo = columns.data();
+                       AddSection(&section);
+                       _PARAGRAPHFORMAT paragraph = PlainParagraph();
+                       AddParagraph(&paragraph);
+                       ExitParagraph();
+                       SetEndSection();
+                     },
+                     Outcome::kReturns});
+  }
   // Huge counts over null arrays fail before anything is read.
   cases.push_back({"section columnCount INT32_MAX over null", Nothing,
                    [] {
@@ -367,7 +383,7 @@ TEST_F(HostileRecordsTest, ZeroAndExtremeScaleDivisors) {
 // ----- Codes outside their tables -----
 
 // Values far outside every table, and next to the ends of the tables.
-const int32_t kStrangeCodes[] = {INT32_MIN, -2, 9, 1000, INT32_MAX};
+const int32_t kStrangeCodes[] = {INT32_MIN, -2, -1, 9, 1000, INT32_MAX};
 
 struct CodeField {
   const char* field;
@@ -460,6 +476,11 @@ std::vector<CodeField> CodeFields() {
       {"textFlow", section([](_SECTIONFORMAT& f, int32_t c) { f.textFlow = c; })},
       {"pageNumberStart", section([](_SECTIONFORMAT& f, int32_t c) { f.pageNumberStart = c; })},
       {"page size", section([](_SECTIONFORMAT& f, int32_t c) { f.pageWidth = f.pageHeight = c; })},
+      {"left margin alone", section([](_SECTIONFORMAT& f, int32_t c) { f.marginLeft = c; })},
+      {"header distance alone", section([](_SECTIONFORMAT& f, int32_t c) {
+         f.flags = 1;
+         f.headerDistance = c;
+       })},
       {"margins", section([](_SECTIONFORMAT& f, int32_t c) {
          f.marginTop = f.marginBottom = f.marginLeft = f.marginRight = c;
          f.flags = 3;
@@ -649,9 +670,11 @@ std::vector<CodeField> CodeFields() {
 TEST_F(HostileRecordsTest, CodesOutsideTheirTables) {
   for (const CodeField& field : CodeFields()) {
     for (int32_t code : kStrangeCodes) {
+      // A check box size of -1 is no size, and a check box without one is
+      // a form the writer has on purpose.
       Expect({std::string(field.field) + " = " + std::to_string(code), Nothing,
               [&] { field.use(code); }, Outcome::kReturns},
-             {}, robustness::NumberRange::kAnyNumber);
+             {Deviation::kCheckBoxWithoutSize}, robustness::NumberRange::kAnyNumber);
     }
   }
 }
