@@ -65,13 +65,13 @@ class TableTest : public HostTest {
     int32_t alignment = -1;
     int32_t indent = 0;
   };
-  static void OpenTable(TableFormat spec) {
+  static void OpenTable(TableFormat table) {
     _TABLEFORMAT format{};
-    format.columnCount = static_cast<int32_t>(spec.widths.size());
-    format.columnWidths = spec.widths.data();
-    format.spaceBefore = spec.spaceBefore;
-    format.alignment = spec.alignment;
-    format.indent = spec.indent;
+    format.columnCount = static_cast<int32_t>(table.widths.size());
+    format.columnWidths = table.widths.data();
+    format.spaceBefore = table.spaceBefore;
+    format.alignment = table.alignment;
+    format.indent = table.indent;
     AddTable(&format);
   }
 

@@ -104,7 +104,7 @@ class Arguments {
 
 using Prepare = std::function<std::function<void()>(Arguments&)>;
 
-struct CallSpec {
+struct CallSignature {
   const char* name;
   CallKind kind;
   std::vector<std::string> arguments;
@@ -156,8 +156,8 @@ Prepare WithRecord(Result (*call)(Record*), const char* name) {
 }
 
 // The 28 exports with the names of their arguments, as in wmlwriter.h.
-const std::vector<CallSpec>& CallSpecs() {
-  static const std::vector<CallSpec> specs = {
+const std::vector<CallSignature>& CallSignatures() {
+  static const std::vector<CallSignature> specs = {
       {"CreateOOXMLDocument", CallKind::kCreate, {}, nullptr},
       {"GenerateOOXMLDocument", CallKind::kGenerate, {}, nullptr},
       {"AddSection", CallKind::kContent, {"format"}, WithRecord(&AddSection, "format")},
@@ -234,34 +234,36 @@ const std::vector<CallSpec>& CallSpecs() {
   return specs;
 }
 
-const CallSpec* FindCall(const std::string& name) {
-  for (const CallSpec& spec : CallSpecs()) {
-    if (name == spec.name) return &spec;
+const CallSignature* FindCall(const std::string& name) {
+  for (const CallSignature& signature : CallSignatures()) {
+    if (name == signature.name) return &signature;
   }
   return nullptr;
 }
 
 // The call's name, checked; the fault names the "call" key.
-const CallSpec& SpecOf(const Json& call, const JsonPath& path) {
+const CallSignature& SpecOf(const Json& call, const JsonPath& path) {
   if (!call.is_object()) throw ScriptFault(path, "expected a call object, got " + Describe(call));
   if (!call.contains("call")) throw ScriptFault(path, "has no \"call\" naming the export");
   const Json& name = call["call"];
   if (!name.is_string())
     throw ScriptFault(path / "call", "expected the name of an export, got " + Describe(name));
-  const CallSpec* spec = FindCall(name.get<std::string>());
-  if (spec == nullptr)
+  const CallSignature* signature = FindCall(name.get<std::string>());
+  if (signature == nullptr)
     throw ScriptFault(path / "call", "unknown call " + name.dump() +
                                          DidYouMean(name.get<std::string>(), ExportNames()));
-  return *spec;
+  return *signature;
 }
 
-void RejectUnknownArguments(const Json& call, const JsonPath& path, const CallSpec& spec) {
+void RejectUnknownArguments(const Json& call, const JsonPath& path,
+                            const CallSignature& signature) {
   for (const auto& element : call.items()) {
     if (element.key() == "call") continue;
-    const auto& known = spec.arguments;
+    const auto& known = signature.arguments;
     if (std::find(known.begin(), known.end(), element.key()) != known.end()) continue;
-    const std::string hint = known.empty() ? "; " + std::string(spec.name) + " takes no arguments"
-                                           : DidYouMean(element.key(), known);
+    const std::string hint = known.empty()
+                                 ? "; " + std::string(signature.name) + " takes no arguments"
+                                 : DidYouMean(element.key(), known);
     throw ScriptFault(path / element.key(), "unknown field" + hint);
   }
 }
@@ -308,16 +310,16 @@ void CheckTopLevel(const Json& root) {
 
 ScriptCall ReadCall(const Json& call, size_t index, ReadingState& state, const LocatedJson& json) {
   const JsonPath path = JsonPath() / "calls" / index;
-  const CallSpec& spec = SpecOf(call, path);
-  RejectUnknownArguments(call, path, spec);
+  const CallSignature& signature = SpecOf(call, path);
+  RejectUnknownArguments(call, path, signature);
   ScriptCall out;
   out.index = index;
-  out.name = spec.name;
+  out.name = signature.name;
   out.line = json.LineOf(path.Pointer());
-  out.kind = spec.kind;
-  if (spec.prepare) {
+  out.kind = signature.kind;
+  if (signature.prepare) {
     Arguments arguments(call, path, state);
-    out.make = spec.prepare(arguments);
+    out.make = signature.prepare(arguments);
   }
   return out;
 }
@@ -340,7 +342,7 @@ std::string Script::Where(const ScriptCall& call) const {
 
 std::vector<std::string> ExportNames() {
   std::vector<std::string> names;
-  for (const CallSpec& spec : CallSpecs()) names.push_back(spec.name);
+  for (const CallSignature& signature : CallSignatures()) names.push_back(signature.name);
   return names;
 }
 
