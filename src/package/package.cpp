@@ -104,8 +104,7 @@ bool PackageOutput::Open(const char16_t* path) {
     auto file = std::make_unique<MemoryFile>();
     file->data.reset(static_cast<uint8_t*>(bufferAllocator(capacity)));
     if (!file->data) {
-      _kMavSetError(kNoMemoryFileError, 0, utf8Path_.c_str(), 0, "WordProcessingMLDocument.cpp",
-                    127);
+      RecordNoMemoryFile();
       return false;
     }
     file->size = capacity;
@@ -130,7 +129,7 @@ bool PackageOutput::Generate(WordProcessingMLDocument& document) {
   bool finished = opcContainerClose(container, OPC_CLOSE_TRIM);
   bool written = finished;
   if (memoryFile_) {
-    if (memoryFile_->overflowed) RecordDoesNotFit();
+    if (memoryFile_->overflowed) RecordNoMemoryFile();
     // A package that is not whole is never written: a truncated file would
     // pass for a document.
     if (finished) written = WriteTarget();
@@ -149,6 +148,8 @@ bool PackageOutput::WriteTarget() {
   return result == 0 && count == memoryFile_->size && closed == 0;
 }
 
-void PackageOutput::RecordDoesNotFit() const {
+// One record for a buffer that cannot be had and for a package that does
+// not fit into it: either way the memory file could not hold the package.
+void PackageOutput::RecordNoMemoryFile() const {
   _kMavSetError(kNoMemoryFileError, 0, utf8Path_.c_str(), 0, "WordProcessingMLDocument.cpp", 127);
 }

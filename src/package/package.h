@@ -79,7 +79,7 @@ class PackageOutput {
 
  private:
   bool WriteTarget();
-  void RecordDoesNotFit() const;
+  void RecordNoMemoryFile() const;
 
   opcContainer* container_ = nullptr;
   // The UTF-8 name under which the memory package is written through the
