@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
                 libgtest-dev libgmock-dev nlohmann-json3-dev)
-packages_test=(libxml2-utils clang-format gcc-multilib g++-multilib)
+packages_test=(libxml2-utils clang-format clang-tidy gcc-multilib g++-multilib)
 # Real readers for the end-to-end checks.
 packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils)
 # The call-sequence fuzzer: clang with libFuzzer and the sanitizer runtimes.

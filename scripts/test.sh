@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up and runs the whole test suite: installs what a fresh Debian
 # machine lacks, checks the formatting, builds with warnings as errors and
-# runs every test with ctest, then again in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build (which also replays the fuzz corpus), and
-# last runs the call-sequence fuzzer for a minute on its corpus.
+# runs every test with ctest, runs clang-tidy over src/ on that build, then
+# runs every test again in an AddressSanitizer + UndefinedBehaviorSanitizer
+# build (which also replays the fuzz corpus), and last runs the
+# call-sequence fuzzer for a minute on its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -11,9 +12,15 @@ ensure_packages build test readers fuzz
 
 jobs=$(nproc)
 
-if command -v clang-format >/dev/null; then
-  git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
-fi
+# The format and lint checks are part of the suite: a machine without the
+# tools fails rather than passing unchecked code.
+require_tool() {
+  command -v "$1" >/dev/null || { echo "$1 not found: install the Debian package $2" >&2; exit 1; }
+}
+require_tool clang-format clang-format
+require_tool run-clang-tidy clang-tidy
+
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 run_suite() {
   local dir=$1; shift
@@ -22,7 +29,10 @@ run_suite() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }
 
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# The checks of .clang-tidy, on the sources as the test build compiles them.
+run-clang-tidy -p build/test -j "$jobs" -quiet "$PWD/src/" >build/test/clang-tidy.log 2>&1 ||
+  { cat build/test/clang-tidy.log >&2; exit 1; }
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DWMLWRITER_SANITIZE=ON
 
 # A crash, a leak, undefined behaviour or a broken package fails the run;

@@ -10,8 +10,10 @@ int32_t nextZIndex = -1000;
 
 namespace {
 
-__attribute__((constructor)) void LoadLibrary() { xmlInitParser(); }
-__attribute__((destructor)) void UnloadLibrary() { xmlCleanupParser(); }
+// libxml2 is set up once when the library is loaded and released when it
+// is unloaded.
+__attribute__((constructor)) void InitXmlParserOnLoad() { xmlInitParser(); }
+__attribute__((destructor)) void CleanupXmlParserOnUnload() { xmlCleanupParser(); }
 
 }  // namespace
 

@@ -150,6 +150,8 @@ bool PackageOutput::WriteTarget() {
 
 // One record for a buffer that cannot be had and for a package that does
 // not fit into it: either way the memory file could not hold the package.
+// The host expects exactly this source name and line in the record: they
+// are part of what it reads, not a pointer into this source.
 void PackageOutput::RecordNoMemoryFile() const {
   _kMavSetError(kNoMemoryFileError, 0, utf8Path_.c_str(), 0, "WordProcessingMLDocument.cpp", 127);
 }
