@@ -17,7 +17,7 @@ namespace {
 // entries become null there, so that no later call reaches freed memory.
 template <typename Container>
 Paragraph* AppendAbsorbing(Container& container, std::unique_ptr<Paragraph> paragraph) {
-  const Paragraph* previous = container.lastParagraph;
+  const Paragraph* previous = container.blocks.lastParagraph;
   const size_t blocksBefore = container.blocks.size();
   Paragraph& stored = container.AppendParagraph(std::move(paragraph));
   if (previous != nullptr && container.blocks.size() == blocksBefore) {

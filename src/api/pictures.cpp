@@ -229,10 +229,10 @@ WordProcessingMLHeaderFooter* PartAt(size_t index) {
 Paragraph* CarrierOfTopTextBox() {
   const size_t top = containerStack.size() - 1;
   if (top > 0) {
-    if (WordProcessingMLHeaderFooter* part = PartAt(top - 1)) return part->lastParagraph;
+    if (WordProcessingMLHeaderFooter* part = PartAt(top - 1)) return part->blocks.lastParagraph;
   }
   Section* section = CurrentDocument().body.LastSection();
-  return section == nullptr ? nullptr : section->lastParagraph;
+  return section == nullptr ? nullptr : section->blocks.lastParagraph;
 }
 
 bool IsRunCarrying(const Element* child, const Element& object) {

@@ -1,7 +1,5 @@
 #include "elements/section.h"
 
-#include <cassert>
-
 namespace {
 
 const char* const kSectionTypeNames[] = {"nextPage", "nextColumn", "continuous", "evenPage",
@@ -108,9 +106,32 @@ xmlNodePtr HeaderFooterReference::Write(WordProcessingMLDocument* /*document*/,
   return node;
 }
 
-Paragraph& AppendParagraphBlock(ElementList& blocks, Paragraph*& lastParagraph,
-                                std::unique_ptr<Paragraph> paragraph, bool keepSpacedBefore) {
-  Paragraph* previous = lastParagraph;
+// A copy is empty; so is this list after a copy is assigned to it.
+BlockList& BlockList::operator=(const BlockList& other) {
+  if (this != &other) {
+    Clear();
+    lastParagraph = nullptr;
+  }
+  return *this;
+}
+
+// The pointer is taken before the children, which it points into.
+BlockList::BlockList(BlockList&& other) noexcept
+    : lastParagraph(std::exchange(other.lastParagraph, nullptr)) {
+  ElementList::operator=(std::move(other));
+}
+
+BlockList& BlockList::operator=(BlockList&& other) noexcept {
+  if (this != &other) {
+    lastParagraph = std::exchange(other.lastParagraph, nullptr);
+    ElementList::operator=(std::move(other));
+  }
+  return *this;
+}
+
+Paragraph& AppendParagraphBlock(BlockList& blocks, std::unique_ptr<Paragraph> paragraph,
+                                bool keepSpacedBefore) {
+  Paragraph* previous = blocks.lastParagraph;
   // The unset space before is the most negative value, so it counts as none.
   if (previous != nullptr && previous != paragraph.get() && blocks.back() == previous &&
       !(keepSpacedBefore && previous->properties.spacing.before > 0) &&
@@ -118,21 +139,21 @@ Paragraph& AppendParagraphBlock(ElementList& blocks, Paragraph*& lastParagraph,
     paragraph->children.Append(std::move(previous->children));
     blocks.RemoveLast();
   }
-  lastParagraph = paragraph.get();
+  blocks.lastParagraph = paragraph.get();
   blocks.Add(std::move(paragraph));
-  return *lastParagraph;
+  return *blocks.lastParagraph;
 }
 
-Element& AppendInlineObjectBlock(ElementList& blocks, Paragraph*& lastParagraph,
-                                 std::unique_ptr<Element> object, int32_t carrierMarkSize) {
+Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> object,
+                                 int32_t carrierMarkSize) {
   // The target stays the last paragraph even when a table came after it.
-  Paragraph* target = lastParagraph;
+  Paragraph* target = blocks.lastParagraph;
   if (target == nullptr || !HoldsOnlyObjectRuns(*target)) {
     auto carrier = std::make_unique<Paragraph>();
     if (carrierMarkSize != kUnset) carrier->properties.runProperties.size.value = carrierMarkSize;
     target = carrier.get();
     blocks.Add(std::move(carrier));
-    lastParagraph = target;
+    blocks.lastParagraph = target;
   }
   auto run = std::make_unique<TextRun>();
   Element& stored = run->AddObject(std::move(object));
@@ -140,72 +161,12 @@ Element& AppendInlineObjectBlock(ElementList& blocks, Paragraph*& lastParagraph,
   return stored;
 }
 
-// Every property; the blocks stay behind.
-Section::Section(const Section& other)
-    : Element(other),
-      headerReferences(other.headerReferences),
-      footerReferences(other.footerReferences),
-      sectionType(other.sectionType),
-      pageSize(other.pageSize),
-      margins(other.margins),
-      pageNumbering(other.pageNumbering),
-      columns(other.columns),
-      titlePage(other.titlePage),
-      textFlow(other.textFlow),
-      isFinalSection(other.isFinalSection) {
-  assert(other.blocks.empty() && "a section is copied only before it has blocks");
-}
-
-Section& Section::operator=(const Section& other) {
-  if (this != &other) {
-    Section copy(other);
-    *this = std::move(copy);
-  }
-  return *this;
-}
-
-Section::Section(Section&& other) noexcept
-    : Element(other),
-      headerReferences(std::move(other.headerReferences)),
-      footerReferences(std::move(other.footerReferences)),
-      sectionType(other.sectionType),
-      pageSize(other.pageSize),
-      margins(other.margins),
-      pageNumbering(other.pageNumbering),
-      columns(std::move(other.columns)),
-      titlePage(other.titlePage),
-      textFlow(other.textFlow),
-      isFinalSection(other.isFinalSection),
-      blocks(std::move(other.blocks)),
-      lastParagraph(std::exchange(other.lastParagraph, nullptr)) {}
-
-Section& Section::operator=(Section&& other) noexcept {
-  if (this != &other) {
-    Element::operator=(other);
-    headerReferences = std::move(other.headerReferences);
-    footerReferences = std::move(other.footerReferences);
-    sectionType = other.sectionType;
-    pageSize = other.pageSize;
-    margins = other.margins;
-    pageNumbering = other.pageNumbering;
-    columns = std::move(other.columns);
-    titlePage = other.titlePage;
-    textFlow = other.textFlow;
-    isFinalSection = other.isFinalSection;
-    blocks = std::move(other.blocks);
-    lastParagraph = std::exchange(other.lastParagraph, nullptr);
-  }
-  return *this;
-}
-
 Paragraph& Section::AppendParagraph(std::unique_ptr<Paragraph> paragraph) {
-  return AppendParagraphBlock(blocks, lastParagraph, std::move(paragraph),
-                              /*keepSpacedBefore=*/true);
+  return AppendParagraphBlock(blocks, std::move(paragraph), /*keepSpacedBefore=*/true);
 }
 
 Element& Section::AppendInlineObject(std::unique_ptr<Element> object) {
-  return AppendInlineObjectBlock(blocks, lastParagraph, std::move(object),
-                                 /*carrierMarkSize=*/2);
+  return AppendInlineObjectBlock(blocks, std::move(object), /*carrierMarkSize=*/2);
 }
 
 void Section::AddHeaderReference(int32_t where, std::string relationshipId) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -136,29 +137,45 @@ class HeaderFooterReference : public Element {
   bool HasContent() const override { return where != kUnset && !relationshipId.empty(); }
 };
 
+// The paragraphs and tables of a section or of a header or footer part, in
+// document order, with the paragraph most recently appended by
+// AppendParagraphBlock or AppendInlineObjectBlock (one of the blocks, or
+// null). Moving takes both and leaves the source empty. A copy is empty: the
+// body copies a section for its properties, and the blocks stay behind.
+class BlockList : public ElementList {
+ public:
+  Paragraph* lastParagraph = nullptr;
+
+  BlockList() = default;
+  BlockList(const BlockList& /*other*/) {}
+  BlockList& operator=(const BlockList& other);
+  BlockList(BlockList&& other) noexcept;
+  BlockList& operator=(BlockList&& other) noexcept;
+  ~BlockList() = default;
+};
+
 // The block-list rules that a section and a header or footer part share.
 //
-// Appends `paragraph` to `blocks` and makes it `lastParagraph`. When
-// `lastParagraph` is the last block and all its children are text-free runs
+// Appends `paragraph` to `blocks` and makes it the last paragraph. When the
+// last paragraph is the last block and all its children are text-free runs
 // (at least one), those runs first move to the end of `paragraph` and the
 // old paragraph is destroyed. With `keepSpacedBefore`, an old paragraph
 // with space before (more than 0) is kept.
-Paragraph& AppendParagraphBlock(ElementList& blocks, Paragraph*& lastParagraph,
-                                std::unique_ptr<Paragraph> paragraph, bool keepSpacedBefore);
-// Puts `object` into a new text-free run at the end of `lastParagraph` when
-// all of that paragraph's children are text-free runs (at least one), else
-// of a new carrier paragraph appended to `blocks`, which becomes
-// `lastParagraph`. The carrier's paragraph mark gets `carrierMarkSize`
+Paragraph& AppendParagraphBlock(BlockList& blocks, std::unique_ptr<Paragraph> paragraph,
+                                bool keepSpacedBefore);
+// Puts `object` into a new text-free run at the end of the last paragraph
+// when all of that paragraph's children are text-free runs (at least one),
+// else of a new carrier paragraph appended to `blocks`, which becomes the
+// last paragraph. The carrier's paragraph mark gets `carrierMarkSize`
 // (half-points; -1 leaves the default). Returns the stored object.
-Element& AppendInlineObjectBlock(ElementList& blocks, Paragraph*& lastParagraph,
-                                 std::unique_ptr<Element> object, int32_t carrierMarkSize);
+Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> object,
+                                 int32_t carrierMarkSize);
 
 // A section: its blocks, then <w:sectPr> with the references, w:type,
 // w:pgSz, w:pgMar, w:pgNumType, w:cols, w:titlePg and w:textDirection (or
 // w:bidi). The property members are declared in that order.
 //
-// Copying takes every property and no block. REQUIRES: the source's block
-// list is empty (the body stores a copy of a section before it gets any).
+// Copying takes every property and no block; moving takes the blocks too.
 class Section : public Element {
  public:
   std::vector<HeaderFooterReference> headerReferences;  // in the order added
@@ -176,18 +193,11 @@ class Section : public Element {
   // section-break paragraph.
   int32_t isFinalSection = 0;
   // The paragraphs and tables in document order; tables are added here
-  // directly.
-  ElementList blocks;
-  // The paragraph most recently appended by AppendParagraph or
-  // AppendInlineObject; one of `blocks`, or null.
-  Paragraph* lastParagraph = nullptr;
+  // directly. `blocks.lastParagraph` is the paragraph most recently
+  // appended by AppendParagraph or AppendInlineObject.
+  BlockList blocks;
 
   Section() : Element("w:sectPr") {}
-  Section(const Section& other);
-  Section& operator=(const Section& other);
-  Section(Section&& other) noexcept;
-  Section& operator=(Section&& other) noexcept;
-  ~Section() override = default;
 
   // Appends a paragraph block; a preceding paragraph that holds only
   // objects, has no space before and is still the last block is joined
@@ -208,5 +218,9 @@ class Section : public Element {
  private:
   void WriteProperties(WordProcessingMLDocument* document, xmlNodePtr parent) const;
 };
+// A container that grows by copying would leave the blocks behind.
+static_assert(std::is_nothrow_move_constructible_v<Section> &&
+                  std::is_nothrow_move_assignable_v<Section>,
+              "a section moves its blocks without throwing");
 
 #endif  // WMLWRITER_ELEMENTS_SECTION_H_

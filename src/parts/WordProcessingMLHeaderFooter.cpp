@@ -1,16 +1,13 @@
 #include "parts/WordProcessingMLHeaderFooter.h"
 
-#include "elements/section.h"
 #include "parts/WordProcessingMLDocument.h"
 
 Paragraph& WordProcessingMLHeaderFooter::AppendParagraph(std::unique_ptr<Paragraph> paragraph) {
-  return AppendParagraphBlock(blocks, lastParagraph, std::move(paragraph),
-                              /*keepSpacedBefore=*/false);
+  return AppendParagraphBlock(blocks, std::move(paragraph), /*keepSpacedBefore=*/false);
 }
 
 Element& WordProcessingMLHeaderFooter::AppendInlineObject(std::unique_ptr<Element> object) {
-  return AppendInlineObjectBlock(blocks, lastParagraph, std::move(object),
-                                 /*carrierMarkSize=*/kUnset);
+  return AppendInlineObjectBlock(blocks, std::move(object), /*carrierMarkSize=*/kUnset);
 }
 
 std::string WordProcessingMLHeaderFooter::AddHyperlinkWithPrefix(const char* idPrefix,

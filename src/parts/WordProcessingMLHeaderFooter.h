@@ -10,13 +10,14 @@
 #include <string>
 
 #include "elements/paragraph.h"
+#include "elements/section.h"
 #include "parts/WordProcessingMLPart.h"
 
 class WordProcessingMLHeaderFooter : public WordProcessingMLPart {
  public:
-  ElementList blocks;
-  // The paragraph most recently appended by the two append operations.
-  Paragraph* lastParagraph = nullptr;
+  // `blocks.lastParagraph` is the paragraph most recently appended by the
+  // two append operations.
+  BlockList blocks;
   // Relationship id to target URL, in byte order of the ids.
   std::map<std::string, std::string> hyperlinks;
   // Ids of the document's images that pictures in this part show; each

@@ -320,7 +320,7 @@ TEST(Section, InlineObjectsShareOneCarrierParagraph) {
   section.AppendInlineObject(Object("w:object"));
   section.isFinalSection = 1;
   ASSERT_EQ(section.blocks.size(), 1u);
-  EXPECT_EQ(section.lastParagraph, section.blocks[0]);
+  EXPECT_EQ(section.blocks.lastParagraph, section.blocks[0]);
   EXPECT_EQ(XmlOf(section), std::string("<w:p>") + kCarrierMark +
                                 "<w:r><w:pict/></w:r><w:r><w:object/></w:r></w:p><w:sectPr/>");
 }
@@ -348,7 +348,7 @@ TEST(Section, InlineObjectOpensACarrierUnlessTheLastParagraphHoldsOnlyObjects) {
     section.AppendInlineObject(Object());
     ASSERT_EQ(section.blocks.size(), 2u) << c.what;
     EXPECT_EQ(section.blocks[0], &last) << c.what;
-    EXPECT_EQ(section.lastParagraph, section.blocks[1]) << c.what;
+    EXPECT_EQ(section.blocks.lastParagraph, section.blocks[1]) << c.what;
     section.isFinalSection = 1;
     std::string xml = XmlOf(section);
     EXPECT_NE(
@@ -380,7 +380,7 @@ TEST(Section, NextParagraphAbsorbsTheCarrier) {
   section.isFinalSection = 1;
 
   ASSERT_EQ(section.blocks.size(), 2u);
-  EXPECT_EQ(section.lastParagraph, &stored);
+  EXPECT_EQ(section.blocks.lastParagraph, &stored);
   EXPECT_EQ(section.blocks[1], &stored);
   // The carrier's properties (its mark size) are gone; the objects stand
   // first in the new paragraph.
@@ -421,7 +421,7 @@ TEST(Section, JoinOnlyObjectOnlyLastBlockWithoutSpaceBefore) {
     size_t blocksBefore = section.blocks.size();
 
     Paragraph& p = section.AppendParagraph(std::make_unique<Paragraph>());
-    EXPECT_EQ(section.lastParagraph, &p) << c.what;
+    EXPECT_EQ(section.blocks.lastParagraph, &p) << c.what;
     EXPECT_EQ(section.blocks.back(), &p) << c.what;
     if (c.joined) {
       EXPECT_EQ(section.blocks.size(), 1u) << c.what;
@@ -465,7 +465,7 @@ TEST(Section, CopyTakesPropertiesOnly) {
   Section copy(original);
   EXPECT_STREQ(copy.name, "w:sectPr");
   EXPECT_EQ(XmlOf(copy), xml);
-  EXPECT_EQ(copy.lastParagraph, nullptr);
+  EXPECT_EQ(copy.blocks.lastParagraph, nullptr);
   original.columns.columnList.clear();
   original.headerReferences.clear();
   EXPECT_EQ(XmlOf(copy), xml);
@@ -474,7 +474,7 @@ TEST(Section, CopyTakesPropertiesOnly) {
   assigned.AppendParagraph(ParagraphWithText("dropped"));
   assigned = copy;
   EXPECT_TRUE(assigned.blocks.empty());
-  EXPECT_EQ(assigned.lastParagraph, nullptr);
+  EXPECT_EQ(assigned.blocks.lastParagraph, nullptr);
   EXPECT_EQ(XmlOf(assigned), xml);
 }
 
@@ -483,29 +483,29 @@ TEST(Section, MoveTakesBlocksAndLastParagraph) {
   original.sectionType = 0;
   Paragraph& paragraph = original.AppendParagraph(ParagraphWithText("a"));
   Section moved(std::move(original));
-  EXPECT_EQ(moved.lastParagraph, &paragraph);
+  EXPECT_EQ(moved.blocks.lastParagraph, &paragraph);
   EXPECT_EQ(moved.blocks.size(), 1u);
   EXPECT_EQ(moved.sectionType, 0);
-  EXPECT_EQ(original.lastParagraph, nullptr);  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(original.blocks.lastParagraph, nullptr);  // NOLINT(bugprone-use-after-move)
 
   Section target;
   target.AppendParagraph(ParagraphWithText("b"));
   target = std::move(moved);
-  EXPECT_EQ(target.lastParagraph, &paragraph);
+  EXPECT_EQ(target.blocks.lastParagraph, &paragraph);
   ASSERT_EQ(target.blocks.size(), 1u);
   EXPECT_EQ(target.blocks[0], &paragraph);
 }
 
-TEST(SectionDeathTest, CopyWithBlocksIsABug) {
+TEST(Section, CopyOfASectionWithBlocksLeavesThemBehind) {
   Section section;
-  section.AppendParagraph(ParagraphWithText("a"));
-  // Debug builds stop at the copy; release builds copy no blocks.
-  EXPECT_DEBUG_DEATH(
-      {
-        Section copy(section);
-        EXPECT_TRUE(copy.blocks.empty());
-      },
-      "copied only before it has blocks");
+  section.isFinalSection = 1;
+  Paragraph& paragraph = section.AppendParagraph(ParagraphWithText("a"));
+  Section copy(section);
+  EXPECT_TRUE(copy.blocks.empty());
+  EXPECT_EQ(copy.blocks.lastParagraph, nullptr);
+  EXPECT_EQ(XmlOf(copy), "<w:p/><w:sectPr/>");
+  ASSERT_EQ(section.blocks.size(), 1u);
+  EXPECT_EQ(section.blocks.lastParagraph, &paragraph);
 }
 
 }  // namespace
