@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#include "opc/crc32.h"
-
 namespace opc {
 namespace {
 
@@ -34,7 +32,7 @@ bool EntryBuffer::Append(const uint8_t* data, size_t length) noexcept {
   uncompressedSize_ += length;
   while (length > 0) {
     uInt chunk = static_cast<uInt>(std::min<size_t>(length, UINT_MAX));
-    crc_ = Crc32(crc_, data, chunk);
+    crc_ = static_cast<uint32_t>(crc32_z(crc_, data, chunk));
     if (level_ == 0) {
       while (bytes_.size() - used_ < chunk) {
         if (!Grow()) return false;
