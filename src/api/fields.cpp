@@ -7,6 +7,7 @@
 #include "api/char_format.h"
 #include "api/frame.h"
 #include "api/host_text.h"
+#include "api/hyperlink_target.h"
 #include "elements/field.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
@@ -113,8 +114,14 @@ bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
 void AddHyperLink(_HYPERLINKFORMAT* link) {
   InExportFrame([&] {
     if (link == nullptr) throw MissingRecord("AddHyperLink: hyperlink format");
-    std::string url = XmlTextFromHost(link->address);
-    currentHyperlinkId = RegisterHyperlink(CurrentDocument(), link->location, url);
+    WordProcessingMLDocument& document = CurrentDocument();
+    const std::string address = Utf8TextFromHost(link->address);
+    // A link to nowhere is no link: the runs flagged for it are plain runs.
+    if (address.empty()) {
+      currentHyperlinkId.clear();
+      return;
+    }
+    currentHyperlinkId = RegisterHyperlink(document, link->location, UriFromAddress(address));
   });
 }
 

@@ -125,6 +125,23 @@ std::string XmlTextFromHost(const char16_t* text, size_t capacity) {
   return Utf8Str(RemoveUnitsXmlCannotCarry(std::u16string_view(text, length)).c_str()).text;
 }
 
+std::string Utf8TextFromHost(const char16_t* text) {
+  if (text == nullptr) return std::string();
+  std::u16string_view view(text);
+  std::u16string paired;
+  paired.reserve(view.size());
+  for (size_t i = 0; i < view.size(); ++i) {
+    char16_t unit = view[i];
+    if (IsHighSurrogate(unit) && i + 1 < view.size() && IsLowSurrogate(view[i + 1])) {
+      paired += unit;
+      paired += view[++i];
+    } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+      paired += unit;
+    }
+  }
+  return Utf8Str(paired.c_str()).text;
+}
+
 std::string XmlTextFromHostBytes(const char* text) {
   if (text == nullptr) return std::string();
   std::string_view bytes(text);

@@ -20,6 +20,12 @@ std::string XmlTextFromHost(const char16_t* text);
 // unit or after `capacity` units, whichever comes first.
 std::string XmlTextFromHost(const char16_t* text, size_t capacity);
 
+// The UTF-8 form of a zero-terminated host text (null is empty) with every
+// character it holds, control characters included, for texts that are
+// encoded further before they reach the XML (hyperlink addresses). Only
+// unpaired surrogates, which have no UTF-8 form, are left out.
+std::string Utf8TextFromHost(const char16_t* text);
+
 // An 8-bit host text (a form-field name): copied byte for byte when it is
 // valid UTF-8, else each byte read as a Windows-1252 character; in both
 // cases without what XML cannot carry. Null is empty.

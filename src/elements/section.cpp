@@ -1,5 +1,7 @@
 #include "elements/section.h"
 
+#include <cstring>
+
 namespace {
 
 const char* const kSectionTypeNames[] = {"nextPage", "nextColumn", "continuous", "evenPage",
@@ -12,6 +14,19 @@ const char* const kOrientationNames[] = {"landscape", "portrait"};
 // An on/off column switch: "0" for 0, "1" for any other set value.
 void SetColumnSwitchAttr(xmlNodePtr node, const char* attribute, int32_t value) {
   if (value != kUnset) SetAttr(node, attribute, value == 0 ? "0" : "1");
+}
+
+// Puts `reference` in the place of the one of its type in `references`, or
+// after them when there is none: the last part given for a type wins.
+void ReplaceOrAppendReference(std::vector<HeaderFooterReference>& references,
+                              HeaderFooterReference reference) {
+  for (HeaderFooterReference& existing : references) {
+    if (std::strcmp(existing.type(), reference.type()) == 0) {
+      existing = std::move(reference);
+      return;
+    }
+  }
+  references.push_back(std::move(reference));
 }
 
 // Whether every child of `paragraph` is a run that carries only objects,
@@ -97,11 +112,14 @@ xmlNodePtr PageSize::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr pa
   return node;
 }
 
+const char* HeaderFooterReference::type() const {
+  return where == 1 ? "first" : where == 4 ? "even" : "default";
+}
+
 xmlNodePtr HeaderFooterReference::Write(WordProcessingMLDocument* /*document*/,
                                         xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  const char* type = where == 1 ? "first" : where == 4 ? "even" : "default";
-  SetAttr(node, "w:type", type);
+  SetAttr(node, "w:type", type());
   SetAttr(node, "r:id", relationshipId.c_str());
   return node;
 }
@@ -170,11 +188,13 @@ Element& Section::AppendInlineObject(std::unique_ptr<Element> object) {
 }
 
 void Section::AddHeaderReference(int32_t where, std::string relationshipId) {
-  headerReferences.emplace_back("w:headerReference", where, std::move(relationshipId));
+  ReplaceOrAppendReference(headerReferences,
+                           {"w:headerReference", where, std::move(relationshipId)});
 }
 
 void Section::AddFooterReference(int32_t where, std::string relationshipId) {
-  footerReferences.emplace_back("w:footerReference", where, std::move(relationshipId));
+  ReplaceOrAppendReference(footerReferences,
+                           {"w:footerReference", where, std::move(relationshipId)});
 }
 
 xmlNodePtr Section::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {

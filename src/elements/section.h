@@ -133,6 +133,8 @@ class HeaderFooterReference : public Element {
       : Element(qualifiedName) {}
   HeaderFooterReference(const char* qualifiedName, int32_t whereVisible, std::string id)
       : Element(qualifiedName), where(whereVisible), relationshipId(std::move(id)) {}
+  // "first", "even" or "default": the pages the part serves.
+  const char* type() const;
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return where != kUnset && !relationshipId.empty(); }
 };
@@ -178,7 +180,8 @@ Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> obj
 // Copying takes every property and no block; moving takes the blocks too.
 class Section : public Element {
  public:
-  std::vector<HeaderFooterReference> headerReferences;  // in the order added
+  // At most one of each type, in the order their types were first added.
+  std::vector<HeaderFooterReference> headerReferences;
   std::vector<HeaderFooterReference> footerReferences;
   // 0 "nextPage", 1 "nextColumn", 2 "continuous", 3 "evenPage", 4
   // "oddPage"; -1 none, and any other code writes no w:type.
@@ -208,6 +211,8 @@ class Section : public Element {
   // objects, else of a new carrier paragraph whose mark is one point high.
   // Returns the stored object.
   Element& AppendInlineObject(std::unique_ptr<Element> object);
+  // A section shows one header and one footer of each type: a reference
+  // replaces the one of its type that the section already has.
   void AddHeaderReference(int32_t where, std::string relationshipId);
   void AddFooterReference(int32_t where, std::string relationshipId);
 

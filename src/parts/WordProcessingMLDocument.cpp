@@ -16,7 +16,7 @@ ImageFormat ImageFormatOf(IMF_FORMAT format) {
     case 18:
       return {".png", "image/png"};
     default:
-      return {".jpg", "image/jpg"};
+      return {".jpg", "image/jpeg"};
   }
 }
 
@@ -119,11 +119,31 @@ UniqueXmlDoc WordProcessingMLDocument::BuildXml(WordProcessingMLDocument* docume
   fonts.Save(document, container, part);
   RelateHyperlinks(container, part);
   RelateImages(container, part);
-  for (WordProcessingMLHeader& header : headers) header.Save(document, container, part);
-  for (WordProcessingMLFooter& footer : footers) footer.Save(document, container, part);
+  // A header or footer that a later one of its type displaced from its
+  // section is referenced nowhere and stays out of the package.
+  const std::set<std::string> referenced = ReferencedHeaderFooterIds();
+  for (WordProcessingMLHeader& header : headers) {
+    if (referenced.count(header.relationshipId) != 0) header.Save(document, container, part);
+  }
+  for (WordProcessingMLFooter& footer : footers) {
+    if (referenced.count(footer.relationshipId) != 0) footer.Save(document, container, part);
+  }
   WordProcessingMLStyles().Save(document, container, part);
   settings.Save(document, container, part);
   return xml;
+}
+
+std::set<std::string> WordProcessingMLDocument::ReferencedHeaderFooterIds() const {
+  std::set<std::string> ids;
+  for (const Section& section : body.sections) {
+    for (const HeaderFooterReference& reference : section.headerReferences) {
+      ids.insert(reference.relationshipId);
+    }
+    for (const HeaderFooterReference& reference : section.footerReferences) {
+      ids.insert(reference.relationshipId);
+    }
+  }
+  return ids;
 }
 
 void WordProcessingMLDocument::RelateHyperlinks(opcContainer* container, opcPart* part) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 
 #include "elements/section.h"
@@ -95,6 +96,8 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
   opcContainer* container() const { return package_.container(); }
 
  private:
+  // The ids of the header and footer parts that some section references.
+  std::set<std::string> ReferencedHeaderFooterIds() const;
   void RelateHyperlinks(opcContainer* container, opcPart* part) const;
   void RelateImages(opcContainer* container, opcPart* part) const;
 

@@ -155,12 +155,39 @@ TEST_F(FieldsTest, HyperlinkOfAMissingHeaderOrFooterGoesToTheBody) {
   EXPECT_EQ(package.XPathString(kDocument, "string(//w:hyperlink/@r:id)"), "dhId2");
 }
 
-TEST_F(FieldsTest, HyperlinkAddressReachesTheRelationshipWellFormed) {
+// Relationship targets are URI references: what a URI cannot hold is
+// percent-encoded, as UTF-8 bytes, and Windows paths become file URIs.
+TEST_F(FieldsTest, HyperlinkAddressesBecomeUriReferences) {
   AddLink(u"http://x.example/?a=1&b=<2>\"\u0001\xDC00");
+  AddLink(u"http://x.example/caf\u00E9 menu[1]#100%");
+  AddLink(u"C:\\My Documents\\report.doc");
+  AddLink(u"\\\\server\\share\\a b.doc", kInLastHeader);  // no header: the body's
+  Package package = Generate();
+  std::vector<Relationship> links = LinksOf(package, kDocument, "dhId");
+  ASSERT_EQ(links.size(), 4u);
+  EXPECT_EQ(links[0].target, "http://x.example/?a=1&b=%3C2%3E%22%01");
+  EXPECT_EQ(links[1].target, "http://x.example/caf%C3%A9%20menu%5B1%5D#100%25");
+  EXPECT_EQ(links[2].target, "file:///C:/My%20Documents/report.doc");
+  EXPECT_EQ(links[3].target, "file://server/share/a%20b.doc");
+}
+
+// An empty address is no link: no relationship, and the runs flagged after
+// it are plain runs, also where an earlier link was current.
+TEST_F(FieldsTest, EmptyHyperlinkAddressRegistersNothingAndLinksNoRun) {
+  AddParagraph(nullptr);
+  AddLink(u"http://example.com/");
+  AddRun(u"linked", LinkRun());
+  AddLink(u"");
+  AddRun(u"not linked", LinkRun());
+  ExitParagraph();
   Package package = Generate();
   std::vector<Relationship> links = LinksOf(package, kDocument, "dhId");
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0].target, "http://x.example/?a=1&b=<2>\"");
+  EXPECT_EQ(links[0].target, "http://example.com/");
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:hyperlink/w:r/w:t"),
+            std::vector<std::string>{"linked"});
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:p/w:r/w:t"),
+            std::vector<std::string>{"not linked"});
 }
 
 TEST_F(FieldsTest, HyperlinkOfAFinishedDocumentDoesNotReachTheNext) {

@@ -1,4 +1,6 @@
 // Sections, headers and footers as a host opens and closes them.
+#include <gmock/gmock.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -240,6 +242,52 @@ TEST_F(SectionsTest, HeadersAndFootersAreNumberedAndReferenced) {
   EXPECT_TRUE(package.Has("word/headerhId1.xml"));
   EXPECT_EQ(package.XPathCount("word/footerfId0.xml", "/w:ftr/w:p"), 1);
   EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p"), 1);
+}
+
+// Each type of header and footer is shown by one part: a later part of a
+// type takes the place of the earlier one, which is left out of the package.
+// The where-codes 0, 2, 3, 5, 6 and 7 are all "default".
+TEST_F(SectionsTest, ASectionKeepsTheLastHeaderAndFooterOfEachType) {
+  auto addHeader = [](int32_t where, const char16_t* text) {
+    AddHeader(static_cast<_LE_WHEREVISIBLE>(where));
+    _CHARFORMAT format{};
+    AddParagraph(nullptr);
+    AddTextRun(text, &format, nullptr);
+    ExitParagraph();
+    ExitHeader();
+  };
+  AddFinalSection(LetterPage());
+  addHeader(0, u"first default");   // hId0, displaced by hId2
+  addHeader(4, u"even");            // hId1
+  addHeader(3, u"second default");  // hId2, displaced by hId4
+  addHeader(1, u"first page");      // hId3
+  addHeader(7, u"last default");    // hId4
+  for (int32_t where : {1, 1}) {
+    AddFooter(static_cast<_LE_WHEREVISIBLE>(where));  // fId0 displaced by fId1
+    ExitFooter();
+  }
+  Package package = Generate();
+
+  const std::string sectPr = kFinalSectPr;
+  EXPECT_EQ(package.XPathStrings(kDocument, sectPr + "/w:headerReference/@w:type"),
+            (std::vector<std::string>{"default", "even", "first"}));
+  EXPECT_EQ(package.XPathStrings(kDocument, sectPr + "/w:headerReference/@r:id"),
+            (std::vector<std::string>{"hId4", "hId1", "hId3"}));
+  EXPECT_EQ(package.XPathStrings(kDocument, sectPr + "/w:footerReference/@r:id"),
+            std::vector<std::string>{"fId1"});
+  for (const char* displaced :
+       {"word/headerhId0.xml", "word/headerhId2.xml", "word/footerfId0.xml"}) {
+    EXPECT_FALSE(package.Has(displaced)) << displaced;
+  }
+  EXPECT_EQ(package.XPathString("word/headerhId4.xml", "string(//w:t)"), "last default");
+  std::vector<std::string> related;
+  for (const Relationship& relationship : package.Relationships(kDocument)) {
+    related.push_back(relationship.id);
+  }
+  EXPECT_THAT(related, ::testing::IsSupersetOf({"hId1", "hId3", "hId4", "fId1"}));
+  for (const char* displaced : {"hId0", "hId2", "fId0"}) {
+    EXPECT_THAT(related, ::testing::Not(::testing::Contains(displaced)));
+  }
 }
 
 TEST_F(SectionsTest, ExitHeaderLeavesAnotherTopAlone) {

@@ -224,14 +224,15 @@ TEST(Section, PropertiesInSchemaOrder) {
   section.AddFooterReference(0, "fId0");
   section.AddHeaderReference(1, "hId0");
   section.AddHeaderReference(0, "hId1");
-  section.AddHeaderReference(0, "hId2");  // a second default is written too
+  section.AddHeaderReference(0, "hId2");  // replaces the first default in its place
+  section.AddHeaderReference(4, "hId3");
   section.isFinalSection = 1;
   section.blocks.Add(std::make_unique<Paragraph>());
   EXPECT_EQ(XmlOf(section),
             "<w:p/><w:sectPr>"
             R"(<w:headerReference w:type="first" r:id="hId0"/>)"
-            R"(<w:headerReference w:type="default" r:id="hId1"/>)"
             R"(<w:headerReference w:type="default" r:id="hId2"/>)"
+            R"(<w:headerReference w:type="even" r:id="hId3"/>)"
             R"(<w:footerReference w:type="default" r:id="fId0"/>)"
             R"(<w:type w:val="continuous"/><w:pgSz w:w="12240"/><w:pgMar w:top="1440"/>)"
             R"(<w:pgNumType w:start="3"/>)"

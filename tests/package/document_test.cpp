@@ -194,7 +194,7 @@ TEST_F(DocumentPackage, ImagesAreWrittenAtOnceWithTheirFormats) {
   EXPECT_EQ(package.Bytes("word/media/image2.jpg"), std::string("\1\2\3\4", 4));
   PackageContentTypes types = package.ContentTypes();
   EXPECT_EQ(types.For("word/media/image1.png"), "image/png");
-  EXPECT_EQ(types.For("word/media/image2.jpg"), "image/jpg");
+  EXPECT_EQ(types.For("word/media/image2.jpg"), "image/jpeg");
   EXPECT_EQ(types.For("word/media/image3.bmp"), "image/bmp");
   std::vector<Relationship> main = package.Relationships(kDocument);
   EXPECT_THAT(IdsOf(main),

@@ -17,27 +17,32 @@ namespace {
 using robustness::PlainFormat;
 using robustness::PlainParagraph;
 
+constexpr const char* kNoHyperlink = "(no hyperlink relationship)";
+
 struct HostileText {
   const char* what;
-  std::u16string text;  // may hold U+0000; the host's text ends there
-  std::string kept;     // UTF-8 of what reaches the part
+  std::u16string text;    // may hold U+0000; the host's text ends there
+  std::string kept;       // UTF-8 of what reaches the part
+  std::string keptInUri;  // what a hyperlink target holds of it
 };
 
 std::vector<HostileText> HostileTexts() {
   using namespace std::string_literals;
   return {
-      {"U+0000 inside", u"ab\0cd"s, "ab"},
-      {"C0 controls", u"a\x01\x02\x08\x0B\x0C\x0E\x1F"s + u"b", "ab"},
-      {"DEL and C1 controls are characters", u"a\x7F\x85\x9F"s, "a\x7F\xC2\x85\xC2\x9F"},
-      {"tab, carriage return and line feed", u"a\tb\rc\nd", "a\tb\rc\nd"},
-      {"lone high surrogate", u"a\xD800"s + u"b", "ab"},
-      {"lone low surrogate", u"a\xDC00"s + u"b", "ab"},
-      {"surrogates in the wrong order", u"\xDC00\xD800"s, ""},
-      {"high surrogate at the end", u"ab\xDBFF"s, "ab"},
-      {"U+FFFE and U+FFFF", u"a\xFFFE\xFFFF"s + u"b", "ab"},
-      {"a surrogate pair", u"\xD83D\xDE00"s, "\xF0\x9F\x98\x80"},
-      {"markup characters", u"<&>\"' ]]>", "<&>\"' ]]>"},
-      {"only what XML cannot carry", u"\x01\xFFFE\xD800"s, ""},
+      {"U+0000 inside", u"ab\0cd"s, "ab", "ab"},
+      {"C0 controls", u"a\x01\x02\x08\x0B\x0C\x0E\x1F"s + u"b", "ab", "a%01%02%08%0B%0C%0E%1Fb"},
+      {"DEL and C1 controls are characters", u"a\x7F\x85\x9F"s, "a\x7F\xC2\x85\xC2\x9F",
+       "a%7F%C2%85%C2%9F"},
+      {"tab, carriage return and line feed", u"a\tb\rc\nd", "a\tb\rc\nd", "a%09b%0Dc%0Ad"},
+      {"lone high surrogate", u"a\xD800"s + u"b", "ab", "ab"},
+      {"lone low surrogate", u"a\xDC00"s + u"b", "ab", "ab"},
+      // An address that is left empty is no link.
+      {"surrogates in the wrong order", u"\xDC00\xD800"s, "", kNoHyperlink},
+      {"high surrogate at the end", u"ab\xDBFF"s, "ab", "ab"},
+      {"U+FFFE and U+FFFF", u"a\xFFFE\xFFFF"s + u"b", "ab", "a%EF%BF%BE%EF%BF%BFb"},
+      {"a surrogate pair", u"\xD83D\xDE00"s, "\xF0\x9F\x98\x80", "%F0%9F%98%80"},
+      {"markup characters", u"<&>\"' ]]>", "<&>\"' ]]>", "%3C&%3E%22'%20%5D%5D%3E"},
+      {"only what XML cannot carry", u"\x01\xFFFE\xD800"s, "", "%01%EF%BF%BE"},
   };
 }
 
@@ -47,14 +52,10 @@ struct TextField {
   // holds of it.
   std::function<void(const char16_t* text)> add;
   std::function<std::string(const Package&)> read;
-  // A hyperlink address is written as the host gives it, also when it is
-  // no URI ("<&>" and spaces): the schema's anyURI check does not apply.
-  bool writtenAsGiven = false;
+  // A hyperlink address becomes a URI: what a URI cannot hold, control
+  // characters included, is percent-encoded instead of left out.
+  bool becomesUri = false;
 };
-
-bool IsAnyUriError(const std::string& error) {
-  return error.find("is not a valid value of the atomic type 'xs:anyURI'") != std::string::npos;
-}
 
 std::string CoreProperty(const Package& package, const char* element) {
   return package.XPathString("docProps/core.xml",
@@ -113,9 +114,9 @@ std::vector<TextField> TextFields() {
          for (const Relationship& relationship : package.Relationships(kDocument)) {
            if (relationship.external) return relationship.target;
          }
-         return std::string("(no hyperlink relationship)");
+         return std::string(kNoHyperlink);
        },
-       /*writtenAsGiven=*/true},
+       /*becomesUri=*/true},
       docProperty("title", &_DOCPROPS::title, "dc:title"),
       docProperty("subject", &_DOCPROPS::subject, "dc:subject"),
       docProperty("creator", &_DOCPROPS::creator, "dc:creator"),
@@ -140,9 +141,8 @@ TEST_F(HostileTextTest, EveryTextFieldKeepsOnlyWhatXmlCanCarry) {
       SCOPED_TRACE(std::string(field.name) + ": " + text.what);
       StartDocument();
       field.add(text.text.c_str());
-      Package package = robustness::GenerateChecked({}, robustness::NumberRange::kChecked,
-                                                    field.writtenAsGiven ? IsAnyUriError : nullptr);
-      EXPECT_EQ(field.read(package), text.kept);
+      Package package = robustness::GenerateChecked({}, robustness::NumberRange::kChecked);
+      EXPECT_EQ(field.read(package), field.becomesUri ? text.keptInUri : text.kept);
     }
   }
 }
