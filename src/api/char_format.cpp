@@ -6,6 +6,7 @@
 
 #include "api/frame.h"
 #include "api/host_text.h"
+#include "api/host_units.h"
 #include "api/locale_tags.h"
 #include "elements/font.h"
 
@@ -24,10 +25,6 @@ constexpr uint32_t kSpacingValid = 0x100;
 constexpr uint32_t kStretchValid = 0x200;
 constexpr uint32_t kDirectionValid = 0x400;
 
-// The two highlight values by which the host says "no highlight".
-constexpr uint32_t kNoHighlight = 0xFF000002;
-constexpr uint32_t kNoHighlightToo = 0x80000000;
-
 constexpr int32_t kStyleBold = 1;
 constexpr int32_t kStyleItalic = 2;
 constexpr int32_t kStyleBoldItalic = 3;
@@ -38,15 +35,6 @@ constexpr int32_t kLargestFamilyCode = 5;
 constexpr int32_t kSolidPattern = 1;
 
 bool Has(const _CHARFORMAT& format, uint32_t bit) { return (format.mask & bit) != 0; }
-
-// COLORREF 0x??BBGGRR to 0x00RRGGBB: red and blue change places, the top
-// byte is not part of the colour.
-int32_t RgbFromColorRef(uint32_t colorRef) {
-  uint32_t red = colorRef & 0xFF;
-  uint32_t green = (colorRef >> 8) & 0xFF;
-  uint32_t blue = (colorRef >> 16) & 0xFF;
-  return static_cast<int32_t>(red << 16 | green << 8 | blue);
-}
 
 std::string PanoseDigits(const uint8_t (&panose)[10]) {
   std::string digits;
@@ -86,10 +74,11 @@ Font FontOf(const _CHARFORMAT& format) {
 }  // namespace
 
 void ApplyCharFormat(RunProperties& properties, const _CHARFORMAT& format) {
-  if (Has(format, kColorValid)) properties.color.value = RgbFromColorRef(format.color);
-  if (Has(format, kBackgroundValid) && format.background != kNoHighlight &&
-      format.background != kNoHighlightToo) {
-    int32_t highlight = RgbFromColorRef(format.background);
+  if (Has(format, kColorValid)) properties.color.value = RgbFromHostColor(format.color);
+  // Both special colour values say "no highlight".
+  if (Has(format, kBackgroundValid) && format.background != kHostColorNoneOrWhite &&
+      format.background != kHostColorNoneOrBlack) {
+    int32_t highlight = RgbFromHostColor(format.background);
     properties.shading.pattern = kSolidPattern;
     properties.shading.color = highlight;
     properties.shading.fill = highlight;

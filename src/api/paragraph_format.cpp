@@ -9,6 +9,7 @@
 #include "api/char_format.h"
 #include "api/frame.h"
 #include "api/host_text.h"
+#include "api/host_units.h"
 #include "elements/numbering.h"
 
 namespace {
@@ -33,8 +34,6 @@ constexpr uint32_t kShadingColorValid = 0x20;
 // _BORDERFORMAT::boxFlags
 constexpr uint32_t kNoFrame = 0x04;
 
-constexpr uint32_t kNoColor = 0xFF000002;
-
 constexpr int32_t kBreakPageBefore = 0;
 constexpr int32_t kBreakColumnBefore = 1;
 
@@ -53,23 +52,12 @@ constexpr int32_t kLeaderHeavy = 4;
 // The smallest position of the tab stop that follows a bullet.
 constexpr int32_t kMinimumBulletTextTab = 144;
 
-constexpr int32_t kBorderDouble = 4;
 constexpr int32_t kBorderNoneOrLess = 2;
 
 constexpr int32_t kFrameAnchorText = 2;
 constexpr int32_t kDropCapDrop = 1;
 constexpr int32_t kTextAlignmentBaseline = 1;
 constexpr int32_t kShadingSolid = 1;
-
-// The host computes in 32 bits and lets sums and products wrap; so do we,
-// without the undefined behaviour of a signed overflow.
-int32_t Wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
-
-// 0x00BBGGRR to 0x00RRGGBB; the top byte is not part of the colour.
-int32_t RgbFromColorRef(uint32_t colorRef) {
-  return static_cast<int32_t>(((colorRef & 0xFF) << 16) | (colorRef & 0xFF00) |
-                              ((colorRef >> 16) & 0xFF));
-}
 
 bool HasDropCap(const _PARAGRAPHFORMAT& format) {
   return format.dropCapDone == 0 && format.dropCap != 0 && format.dropCapLines > 0;
@@ -212,19 +200,17 @@ void ApplyDropCap(ParagraphProperties& properties, const _PARAGRAPHFORMAT& forma
 }
 
 void SetSolidShading(CellShading& shading, uint32_t colorRef) {
-  shading.color = RgbFromColorRef(colorRef);
+  shading.color = RgbFromHostColor(colorRef);
   shading.fill = shading.color;
   shading.pattern = kShadingSolid;
 }
 
 void ApplyBorderEdge(Border& edge, int32_t style, int32_t width, uint32_t colorRef, int32_t space) {
   if (style <= kBorderNoneOrLess) return;
-  // A double line is drawn as two lines of half the width.
-  const int32_t lineWidth = style == kBorderDouble ? width / 2 : width;
   edge.style = style;
-  edge.color = RgbFromColorRef(colorRef);
-  edge.size = static_cast<int32_t>(lineWidth * 8.0 / 20.0);  // twips to eighths of a point
-  edge.space = space / 20;                                   // twips to points
+  edge.color = RgbFromHostColor(colorRef);
+  edge.size = BorderEighthsFromTwips(style, width);
+  edge.space = space / 20;  // twips to points
 }
 
 void ApplyFrame(FrameProperties& frame, const _BORDERFORMAT& border) {
@@ -247,7 +233,7 @@ void ApplyBorderFormat(ParagraphProperties& properties, const _BORDERFORMAT& bor
                   border.leftSpace);
   ApplyBorderEdge(edges.right, border.rightStyle, border.rightWidth, border.rightColor,
                   border.rightSpace);
-  if (border.noShading == 0 && border.boxShadingColor != kNoColor) {
+  if (border.noShading == 0 && border.boxShadingColor != kHostColorNoneOrWhite) {
     SetSolidShading(properties.shading, border.boxShadingColor);
   }
   if ((border.boxFlags & kNoFrame) == 0) ApplyFrame(properties.frame, border);
@@ -271,7 +257,7 @@ void ApplyParagraphFormat(Paragraph& paragraph, _PARAGRAPHFORMAT& format) {
   }
   AddTabStops(properties.tabs, format);
   if (HasDropCap(format)) ApplyDropCap(properties, format);
-  if ((format.extraMask & kShadingColorValid) && format.shadingColor != kNoColor) {
+  if ((format.extraMask & kShadingColorValid) && format.shadingColor != kHostColorNoneOrWhite) {
     SetSolidShading(properties.shading, format.shadingColor);
   }
   if ((format.extraMask & kBorderFormatValid) && format.borderFormat != nullptr) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/frame.h"
+#include "api/host_units.h"
 #include "api/paragraph_format.h"
 #include "elements/drawing.h"
 #include "elements/paragraph.h"
@@ -28,11 +29,6 @@ int32_t TruncateToInt32(double value) {
   if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
   if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);
-}
-
-// a - b in 32-bit two's complement, wrapping as the host's arithmetic does.
-int32_t WrappingDifference(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
 // DrawingML lengths are EMU, 635 to the twip.
@@ -137,8 +133,8 @@ class PolygonTracer {
   // A host point relative to the bounding rectangle's top-left corner, in
   // wrap-polygon units.
   PolygonPoint Map(int32_t x, int32_t y) const {
-    return {TruncateToInt32(WrappingDifference(x, format_.left) * scaleX_),
-            TruncateToInt32(WrappingDifference(y, format_.top) * scaleY_)};
+    return {TruncateToInt32(Wrap32(int64_t{x} - format_.left) * scaleX_),
+            TruncateToInt32(Wrap32(int64_t{y} - format_.top) * scaleY_)};
   }
 
   void Add(AnchorDrawing& anchor, int32_t x, int32_t y) const {
@@ -203,8 +199,8 @@ std::unique_ptr<AnchorDrawing> NewAnchor(const _IRREGULARPICTUREFORMAT& format) 
   PolygonTracer(format).TraceInto(*anchor);
   anchor->docPr.name = "IrregularPicture";
   SetPictureSize(anchor->extent, anchor->graphic.data.picture,
-                 Emu(WrappingDifference(format.right, format.left)),
-                 Emu(WrappingDifference(format.bottom, format.top)));
+                 Emu(Wrap32(int64_t{format.right} - format.left)),
+                 Emu(Wrap32(int64_t{format.bottom} - format.top)));
   anchor->behindDocument = format.behindText == 1 ? 1 : 0;
   return anchor;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/frame.h"
+#include "api/host_units.h"
 #include "elements/paragraph.h"
 #include "elements/section.h"
 #include "elements/table.h"
@@ -23,27 +24,12 @@ namespace {
 // own line is this high, so only what lies beyond it is asked for.
 constexpr int32_t kSpacerLineHeight = 20;
 constexpr int32_t kLineRuleExact = 4;
-constexpr int32_t kBorderStyleDouble = 4;
 constexpr int32_t kMergeContinue = 0;
 constexpr int32_t kMergeRestart = 1;
 constexpr int32_t kShadingClear = 0;
 constexpr int32_t kBidiVisualOn = 1;
 // The text-flow code of a left-to-right, horizontal text box.
 constexpr int32_t kTextBoxFlowHorizontal = 1;
-
-// A host colour 0x00BBGGRR as the element model's 0x00RRGGBB; the top byte
-// is dropped.
-int32_t ColorFromHost(uint32_t hostColor) {
-  return static_cast<int32_t>(((hostColor & 0xFFu) << 16) | (hostColor & 0xFF00u) |
-                              ((hostColor >> 16) & 0xFFu));
-}
-
-// A border width in twips as eighths of a point. The two lines of a double
-// border share the width.
-int32_t BorderSizeFromHost(int32_t style, int32_t widthTwips) {
-  if (style == kBorderStyleDouble) widthTwips /= 2;
-  return static_cast<int32_t>(widthTwips * 8.0 / 20.0);
-}
 
 // A childless paragraph whose height is `before` + `after` + its own line.
 std::unique_ptr<Paragraph> SpacerParagraph(int32_t before, int32_t after) {
@@ -144,8 +130,8 @@ void SetBorderFromHost(Border& border, int32_t style, int32_t widthTwips, uint32
   // edge without the style it needs.
   if (style == kUnset) return;
   border.style = style;
-  border.color = ColorFromHost(hostColor);
-  border.size = BorderSizeFromHost(style, widthTwips);
+  border.color = RgbFromHostColor(hostColor);
+  border.size = BorderEighthsFromTwips(style, widthTwips);
 }
 
 std::unique_ptr<Cell> CellFromHost(const _TABLECELLFORMAT& record) {
@@ -161,13 +147,12 @@ std::unique_ptr<Cell> CellFromHost(const _TABLECELLFORMAT& record) {
   } else if (record.mergeStart != 0) {
     properties.verticalMerge.value = kMergeRestart;
   }
-  // Computed unsigned so that nonsense columns wrap instead of overflowing.
-  properties.gridSpan.value = static_cast<int32_t>(static_cast<uint32_t>(record.lastColumn) -
-                                                   static_cast<uint32_t>(record.firstColumn) + 1u);
+  // Nonsense columns wrap instead of overflowing.
+  properties.gridSpan.value = Wrap32(int64_t{record.lastColumn} - record.firstColumn + 1);
   properties.width.value = record.width;
   // The host marks "no shading" with any colour that has a top byte.
-  if ((record.shadingColor >> 24) == 0) {
-    properties.shading.color = ColorFromHost(record.shadingColor);
+  if (!HostColorHasTopByte(record.shadingColor)) {
+    properties.shading.color = RgbFromHostColor(record.shadingColor);
     properties.shading.fill = properties.shading.color;
     properties.shading.pattern = kShadingClear;
   }

@@ -7,25 +7,11 @@
 #include <utility>
 
 #include "api/frame.h"
+#include "api/host_units.h"
 #include "elements/paragraph.h"
 #include "elements/vml.h"
 
 namespace {
-
-// The top byte of a host colour that says "no colour" for fills and
-// outlines.
-bool HasNoColour(uint32_t colorref) { return (colorref >> 24) != 0; }
-
-// 0x00BBGGRR to 0x00RRGGBB.
-int32_t RgbFromHost(uint32_t colorref) {
-  return static_cast<int32_t>(((colorref & 0xFFu) << 16) | (colorref & 0xFF00u) |
-                              ((colorref >> 16) & 0xFFu));
-}
-
-// a + b in 32-bit two's complement, wrapping as the host's arithmetic does.
-int32_t WrappingSum(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 double Points(int32_t twips) { return twips / 20.0; }
 
@@ -51,10 +37,6 @@ constexpr int32_t kLastNoBorderStyle = 2;
 constexpr int32_t kNoReference = 2;
 // The host's "no wrapping" code of a text box.
 constexpr int32_t kNoWrap = 1;
-
-// Colours of a rule line with a meaning of their own.
-constexpr uint32_t kRuleBlack = 0x80000000u;
-constexpr uint32_t kRuleWhite = 0xFF000002u;
 
 // Relative-from code of the page, and the z-index that puts the page
 // background far behind the text (0xF1000000 as a signed value).
@@ -103,11 +85,9 @@ void ApplyOutlineStyle(Shape& shape, int32_t style) {
 
 void SetParagraphBorder(Border& border, const BoxSide& side) {
   border.style = side.style;
-  border.color = RgbFromHost(side.color);
-  // A double border's width covers both of its lines.
-  const int32_t width = side.style == kDoubleLine ? side.width / 2 : side.width;
-  border.size = static_cast<int32_t>(width * 8.0 / 20.0);  // eighths of a point
-  border.space = side.distance / 20;                       // whole points
+  border.color = RgbFromHostColor(side.color);
+  border.size = BorderEighthsFromTwips(side.style, side.width);
+  border.space = side.distance / 20;  // whole points
 }
 
 // The borders drawn as paragraph borders of the box's first paragraph;
@@ -134,11 +114,12 @@ std::unique_ptr<Paragraph> BorderParagraph(const _BOX& box) {
 }
 
 void SetBoxColours(Shape& shape, const _BOX& box) {
-  if (!HasNoColour(box.fillColor)) shape.fillColor = RgbFromHost(box.fillColor);
-  if (HasNoColour(box.lineColor)) {
+  // A colour with a top byte is "no colour".
+  if (!HostColorHasTopByte(box.fillColor)) shape.fillColor = RgbFromHostColor(box.fillColor);
+  if (HostColorHasTopByte(box.lineColor)) {
     shape.stroked = 0;
   } else {
-    shape.strokeColor = RgbFromHost(box.lineColor);
+    shape.strokeColor = RgbFromHostColor(box.lineColor);
   }
 }
 
@@ -200,10 +181,11 @@ void ApplyRuleStyle(LineStroke& stroke, int32_t style) {
   }
 }
 
+// A rule line's special colour values are black and white.
 int32_t RuleColour(uint32_t colorref) {
-  if (colorref == kRuleBlack) return 0x000000;
-  if (colorref == kRuleWhite) return 0xFFFFFF;
-  return RgbFromHost(colorref);
+  if (colorref == kHostColorNoneOrBlack) return 0x000000;
+  if (colorref == kHostColorNoneOrWhite) return 0xFFFFFF;
+  return RgbFromHostColor(colorref);
 }
 
 std::unique_ptr<LineShape> NewRuleLine(const _RuleLine& rule) {
@@ -211,11 +193,11 @@ std::unique_ptr<LineShape> NewRuleLine(const _RuleLine& rule) {
   line->fromX = Points(rule.x);
   line->fromY = Points(rule.y);
   if (rule.horizontal != 0) {
-    line->toX = Points(WrappingSum(rule.length, rule.x));
+    line->toX = Points(Wrap32(int64_t{rule.length} + rule.x));
     line->toY = line->fromY;
   } else {
     line->toX = line->fromX;
-    line->toY = Points(WrappingSum(rule.length, rule.y));
+    line->toY = Points(Wrap32(int64_t{rule.length} + rule.y));
   }
   ApplyRuleStyle(line->stroke, rule.style);
   line->horizontalRelativeFrom = rule.horizontalRelativeTo;
@@ -230,7 +212,7 @@ std::unique_ptr<LineShape> NewRuleLine(const _RuleLine& rule) {
 std::unique_ptr<TextBox> NewPageBackground(const _PAGECOLORFORMAT& format, const Section& section) {
   auto background = std::make_unique<TextBox>();
   Shape& shape = background->shape;
-  shape.fillColor = RgbFromHost(format.color);
+  shape.fillColor = RgbFromHostColor(format.color);
   shape.stroked = 0;
   shape.marginLeft = 0.0;
   shape.marginTop = 0.0;
