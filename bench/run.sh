@@ -11,7 +11,10 @@
 # starts one writer later, so that no writer always follows the same one)
 # and prints one table of medians with the ratios of this run.
 #
-# Usage: bench/run.sh
+# Usage: bench/run.sh [--plot]
+#   --plot  also draws wall time and peak RSS against N for every writer
+#           (log-log) into bench/results.svg, then measures the throughput of
+#           a batch over the cores (bench/scaling.sh) into docs/scaling.svg
 # Environment: BENCH_SIZES (default "1000 10000 100000"), BENCH_RUNS
 # (default 3), BENCH_PYDOCX_MAX (largest N for python-docx, default 10000),
 # BENCH_CHECK (1: check every writer's first output of each size against the
@@ -20,6 +23,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+plot=0
+for argument in "$@"; do
+  case $argument in
+    --plot) plot=1 ;;
+    *) echo "usage: bench/run.sh [--plot]" >&2; exit 2 ;;
+  esac
+done
+if [ "$plot" = 1 ]; then
+  source bench/plot.sh
+  ensure_gnuplot
+fi
 
 sizes=${BENCH_SIZES:-1000 10000 100000}
 runs=${BENCH_RUNS:-3}
@@ -47,6 +62,27 @@ apt_install() {
     echo "missing packages (run as root to install them): ${missing[*]}" >&2
     return 1
   fi
+}
+
+# The medians of every writer, one file each, drawn by bench/plot.sh; then
+# the batch throughput over the cores.
+plot_results() {
+  local data=$out/plot writer n
+  rm -rf "$data" && mkdir -p "$data"
+  for writer in "${writers[@]}"; do
+    for n in $sizes; do
+      [ -n "${walls[$n,$writer]:-}" ] || continue
+      echo "$n ${walls[$n,$writer]} $(awk -v k="${rss[$n,$writer]}" 'BEGIN { print k / 1024 }')" \
+        >>"$data/$writer.dat"
+    done
+  done
+  plot_writers "$data" bench/results.svg \
+    "wmlwriter and the other writers, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs runs" \
+    "${writers[@]}"
+  echo
+  echo "drew bench/results.svg"
+  echo
+  bench/scaling.sh --plot
 }
 
 # ----- set up -----
@@ -200,4 +236,8 @@ if [ -n "${walls[100000,floor]:-}" ]; then
 fi
 if [ -n "${walls[100000,$w]:-}" ] && [ -n "${walls[10000,$w]:-}" ]; then
   target "wall(100000) / wall(10000)" "$(ratio "${walls[100000,$w]}" "${walls[10000,$w]}")" 11
+fi
+
+if [ "$plot" = 1 ]; then
+  plot_results
 fi

@@ -2,12 +2,14 @@
 # Installs, with apt-get, the Debian packages of the given list that this
 # machine lacks. Needs root for the install itself; without root it only
 # names what is missing.
-# Usage: source scripts/deps.sh; ensure_packages build|test|readers|fuzz
+# Usage: source scripts/deps.sh; ensure_packages build|test|readers|fuzz|package
 set -euo pipefail
 
 packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
                 libgtest-dev libgmock-dev nlohmann-json3-dev)
-packages_test=(libxml2-utils clang-format clang-tidy gcc-multilib g++-multilib)
+packages_test=(libxml2-utils clang-format clang-tidy gcc-multilib g++-multilib dpkg-dev file)
+# The Debian packages: CPack's DEB generator runs dpkg-shlibdeps and file.
+packages_package=(dpkg-dev file)
 # Real readers for the end-to-end checks.
 packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils)
 # The call-sequence fuzzer: clang with libFuzzer and the sanitizer runtimes.

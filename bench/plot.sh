@@ -1,0 +1,85 @@
+# Plots of the benchmark, drawn with gnuplot into SVG files; sourced by
+# bench/run.sh and bench/scaling.sh (which define nothing it needs).
+#
+#   plot_writers DATA_DIR OUT.svg TITLE WRITER...
+#       DATA_DIR/WRITER.dat holds lines "N wall_seconds peak_rss_MB"; draws
+#       wall time and peak RSS against N, one line per writer, log-log.
+#   plot_scaling TABLE OUT.svg TITLE
+#       TABLE holds lines "jobs documents_per_second"; draws the throughput
+#       against the jobs beside the linear speed-up of the first line.
+
+# gnuplot from Debian (gnuplot-nox: no X11), installed when missing.
+ensure_gnuplot() {
+  command -v gnuplot >/dev/null && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "installing: gnuplot-nox"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends gnuplot-nox \
+      >/dev/null
+  fi
+  command -v gnuplot >/dev/null || {
+    echo "plotting needs gnuplot (Debian's gnuplot-nox; run as root to install it)" >&2
+    return 1
+  }
+}
+
+plot_terminal() {  # width height
+  echo "set terminal svg size $1,$2 dynamic noenhanced font 'DejaVu Sans,12' background rgb 'white'"
+}
+
+plot_writers() {
+  local data=$1 out=$2 title=$3 writer plots="" index=0
+  shift 3
+  ensure_gnuplot || return 1
+  for writer in "$@"; do
+    [ -s "$data/$writer.dat" ] || continue
+    index=$((index + 1))
+    plots+="${plots:+, }'$data/$writer.dat' using 1:COLUMN with linespoints linestyle $index title '$writer'"
+  done
+  gnuplot <<GNUPLOT
+$(plot_terminal 1000 440)
+set output '$out'
+set multiplot layout 1,2 title '$title'
+set logscale xy
+set format x '%.0s%c'
+set xlabel 'N (body paragraphs)'
+set grid xtics ytics mxtics mytics linecolor rgb '#dddddd'
+set key top left
+set style line 1 linecolor rgb '#c0392b' linewidth 2 pointtype 7
+set style line 2 linecolor rgb '#2471a3' linewidth 2 pointtype 5
+set style line 3 linecolor rgb '#229954' linewidth 2 pointtype 9
+set style line 4 linecolor rgb '#7f8c8d' linewidth 2 pointtype 11
+set style line 5 linecolor rgb '#8e44ad' linewidth 2 pointtype 13
+set title 'wall time'
+set ylabel 'seconds'
+plot ${plots//COLUMN/2}
+set title 'peak resident memory'
+set ylabel 'MB'
+plot ${plots//COLUMN/3}
+unset multiplot
+GNUPLOT
+}
+
+plot_scaling() {
+  local table=$1 out=$2 title=$3
+  ensure_gnuplot || return 1
+  local first_jobs first_rate most_jobs
+  read -r first_jobs first_rate <"$table"
+  most_jobs=$(awk 'END { print $1 }' "$table")
+  gnuplot <<GNUPLOT
+$(plot_terminal 640 440)
+set output '$out'
+set title '$title'
+set xlabel 'jobs (processes at a time)'
+set ylabel 'documents per second'
+set xrange [0:$((most_jobs + 1))]
+set yrange [0:*]
+set grid linecolor rgb '#dddddd'
+set key top left
+linear(x) = $first_rate * x / $first_jobs
+plot linear(x) with lines dashtype 2 linecolor rgb '#7f8c8d' title 'linear in the jobs', \
+     '$table' using 1:2 with linespoints linewidth 2 pointtype 7 linecolor rgb '#c0392b' \
+       title 'wmlreplay --out-dir --jobs', \
+     '' using 1:2:(sprintf('%.0f', \$2)) with labels offset 0,1 notitle
+GNUPLOT
+}

@@ -1,0 +1,63 @@
+# Debian packages, one per install component (scripts/package.sh runs
+# CPack's DEB generator on a build configured for /usr):
+#   libwmlwriter0     runtime      the two shared libraries, by their versioned names
+#   libwmlwriter-dev  development  headers, pkg-config file, CMake package, unversioned links
+#   wmlwriter-tools   tools        wmlreplay
+# The Debian libraries they link (libxml2, zlib1g, libminizip1, the C and C++
+# runtimes) become dependencies through dpkg-shlibdeps; the packages of this
+# project depend on each other at exactly this version.
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_PACKAGE_NAME wmlwriter)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "wmlwriter developers <wmlwriter@example.org>")
+# The summary line of every package; each component's description follows it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# wmlreplay links the two libraries of this project, which no installed
+# package provides: dpkg-shlibdeps finds them in the build tree and leaves
+# them to the explicit dependency below.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${PROJECT_BINARY_DIR}/src"
+                                                "${PROJECT_BINARY_DIR}/hostrt")
+# The runtime package records its libraries' SONAMEs (a shlibs file) and
+# lets ldconfig run when it is installed.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+
+set(wmlwriter_exact_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libwmlwriter${PROJECT_VERSION_MAJOR})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "wmlwriter writes .docx documents (WordprocessingML in an OPC ZIP package) from\n\
+the calls of a host converter. This package holds the library and the host\n\
+runtime it is used with.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libwmlwriter-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+    "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${wmlwriter_exact_version})")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "The development files of wmlwriter: the headers of the library and of its\n\
+host runtime, the unversioned library links, the pkg-config file wmlwriter.pc\n\
+and the CMake package wmlwriter (find_package(wmlwriter)).")
+
+set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME wmlwriter-tools)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS
+    "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} (= ${wmlwriter_exact_version})")
+set(CPACK_COMPONENT_TOOLS_DESCRIPTION
+    "The command-line tools of wmlwriter: wmlreplay replays call scripts (JSON\n\
+lists of the library's calls) into documents, one script or a batch of them\n\
+in parallel processes.")
+
+set(CPACK_COMPONENTS_ALL runtime development)
+if(TARGET wmlreplay)
+  list(APPEND CPACK_COMPONENTS_ALL tools)
+endif()
+
+include(CPack)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the Debian packages: libwmlwriter0 (the two shared libraries),
+# libwmlwriter-dev (headers, pkg-config file, CMake package, the unversioned
+# links) and wmlwriter-tools (wmlreplay), with CPack's DEB generator, from a
+# Release build configured for /usr (build/package). Installs what a fresh
+# Debian machine lacks first (with apt-get, when run as root).
+#
+# Usage: scripts/package.sh [OUT_DIR]     (default build/package/debian)
+# Install them with: apt-get install ./OUT_DIR/*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+ensure_packages build package
+
+build=build/package
+out=${1:-$build/debian}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DWMLWRITER_WARNINGS_AS_ERRORS=ON >/dev/null
+# Everything, in parallel: CPack builds whatever is not yet built, one job at a time.
+cmake --build "$build" -j "${PACKAGE_JOBS:-$(nproc)}"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+rm -f "$out"/*.deb
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log") || {
+  cat "$out/cpack.log" >&2
+  exit 1
+}
+rm -rf "$out/_CPack_Packages"
+for deb in "$out"/*.deb; do
+  echo "$deb"
+  dpkg-deb -f "$deb" Package Version Depends | sed 's/^/  /'
+done

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Debian packages of a build tree, as a host installs them: CPack makes
+# the three packages once; each must hold its files and no other's and
+# depend on what it links. Extracted (dpkg-deb -x) into a temporary root,
+# they must be enough to build the example host with pkg-config and with
+# CMake, and both hosts, run against the root's libraries, must write the
+# same document; the root's wmlreplay must write the sample.
+# Usage: debian_packages.sh BUILD_DIR WORK_DIR SOURCE_DIR [EXTRA_CXXFLAGS]
+# Exit status 77 (skipped) without dpkg-shlibdeps (Debian's dpkg-dev).
+set -euo pipefail
+if [[ $# -lt 3 || $# -gt 4 ]]; then
+  echo "usage: $0 BUILD_DIR WORK_DIR SOURCE_DIR [EXTRA_CXXFLAGS]" >&2
+  exit 2
+fi
+build=$1 work=$2 source=$3 extra=${4:-}
+if ! command -v dpkg-shlibdeps >/dev/null || ! command -v dpkg-deb >/dev/null; then
+  echo "skipped: no dpkg-shlibdeps (Debian's dpkg-dev)"
+  exit 77
+fi
+export LC_ALL=C
+rm -rf "$work" && mkdir -p "$work"
+status=0
+fail() {
+  echo "FAILED: $*"
+  status=1
+}
+
+# ----- the packages -----
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log"
+  exit 1
+}
+deb_of() {  # package name
+  local found
+  found=$(find "$work/packages" -maxdepth 1 -name "$1_*.deb" | head -n 1)
+  [[ -n $found ]] || { echo "no package $1 in $work/packages:" && ls "$work/packages" && exit 1; }
+  echo "$found"
+}
+runtime=$(deb_of libwmlwriter0)
+development=$(deb_of libwmlwriter-dev)
+tools=$(deb_of wmlwriter-tools)
+version=$(dpkg-deb -f "$runtime" Version)
+
+# Each package's files (links and files, without folders), with the library
+# folder of the build written as LIB.
+libdir=$(dpkg-deb -c "$runtime" | sed -n 's|.* \./\(.*\)/libwmlwriter\.so\.0 -> .*|\1|p')
+[[ -n $libdir ]] || { echo "libwmlwriter0 has no link libwmlwriter.so.0:" && dpkg-deb -c "$runtime" && exit 1; }
+files_of() {
+  dpkg-deb -c "$1" | grep -v '^d' | sed -e 's|.* \./||' -e 's| -> .*||' -e "s|^$libdir/|LIB/|" |
+    sed -E 's/\.so\.0\.[0-9]+\.[0-9]+$/.so.0.X.Y/' | sort
+}
+expect_files() {  # package expected-file...
+  local expected
+  expected=$(printf '%s\n' "${@:2}" | sort)
+  if [[ $(files_of "$1") != "$expected" ]]; then
+    fail "$(basename "$1") holds other files than expected:"
+    diff <(echo "$expected") <(files_of "$1") | sed 's/^/  /'
+  fi
+}
+expect_files "$runtime" LIB/libwmlwriter.so.0 LIB/libwmlwriter.so.0.X.Y LIB/libwmlhost.so.0 \
+  LIB/libwmlhost.so.0.X.Y
+dev_files=(LIB/libwmlwriter.so LIB/libwmlhost.so LIB/pkgconfig/wmlwriter.pc
+  LIB/cmake/wmlwriter/wmlwriterConfig.cmake LIB/cmake/wmlwriter/wmlwriterConfigVersion.cmake
+  LIB/cmake/wmlwriter/wmlwriterTargets.cmake)
+dev_files+=("$(files_of "$development" | grep '^LIB/cmake/wmlwriter/wmlwriterTargets-' || true)")
+while read -r header; do dev_files+=("usr/include/${header#"$source"/include/}"); done \
+  < <(find "$source/include" -type f)
+expect_files "$development" "${dev_files[@]}"
+expect_files "$tools" usr/bin/wmlreplay
+
+# The libraries depend on the Debian libraries they link; the others on
+# exactly this version of the libraries.
+depends=$(dpkg-deb -f "$runtime" Depends)
+for library in libxml2 zlib1g libminizip1 libc6 libstdc++6; do
+  [[ ", $depends" == *", $library "* || ", $depends" == *", $library,"* ||
+    ", $depends" == *", $library" ]] || fail "libwmlwriter0 does not depend on $library: $depends"
+done
+for package in "$development" "$tools"; do
+  depends=$(dpkg-deb -f "$package" Depends)
+  [[ $depends == *"libwmlwriter0 (= $version)"* ]] ||
+    fail "$(basename "$package") does not depend on libwmlwriter0 (= $version): $depends"
+done
+
+# ----- a host built against the extracted packages -----
+root=$work/root
+for package in "$runtime" "$development" "$tools"; do dpkg-deb -x "$package" "$root"; done
+export LD_LIBRARY_PATH=$root/$libdir
+resolves_into_root() {  # program [env options for ldd]
+  local outside
+  outside=$(env "${@:2}" ldd "$1" | grep -E 'libwml(writer|host)\.so' | grep -v " => $root/" || true)
+  [[ -z $outside ]] || fail "$1 loads the libraries from outside the root: $outside"
+}
+
+flags=$(PKG_CONFIG_PATH=$root/$libdir/pkgconfig pkg-config --cflags --libs wmlwriter)
+[[ $flags == *"-I$root/"* && $flags == *"-L$root/"* ]] || fail "pkg-config does not point into the root: $flags"
+# shellcheck disable=SC2086
+g++ -std=c++17 -Wall -Wextra -Werror $extra "$source/examples/host_example.cpp" $flags \
+  -o "$work/host_pkgconfig"
+resolves_into_root "$work/host_pkgconfig"
+"$work/host_pkgconfig" "$work/pkgconfig.docx"
+
+mkdir -p "$work/cmake_host"
+cat >"$work/cmake_host/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(host_example LANGUAGES CXX)
+find_package(wmlwriter REQUIRED)
+add_executable(host_example "$source/examples/host_example.cpp")
+target_link_libraries(host_example PRIVATE wmlwriter::wmlwriter)
+CMAKE
+cmake -S "$work/cmake_host" -B "$work/cmake_host/build" -DCMAKE_PREFIX_PATH="$root/usr" \
+  -DCMAKE_CXX_FLAGS="$extra" >"$work/cmake_host.log"
+cmake --build "$work/cmake_host/build" >>"$work/cmake_host.log"
+resolves_into_root "$work/cmake_host/build/host_example"
+"$work/cmake_host/build/host_example" "$work/cmake.docx"
+
+for document in pkgconfig cmake; do
+  [[ $(head -c 2 "$work/$document.docx") == PK ]] || fail "$document.docx is no ZIP package"
+done
+cmp "$work/pkgconfig.docx" "$work/cmake.docx" || fail "the two hosts wrote different documents"
+
+# The tool finds the root's libraries from its own place.
+env -u LD_LIBRARY_PATH "$root/usr/bin/wmlreplay" --sample "$work/sample.docx"
+resolves_into_root "$root/usr/bin/wmlreplay" -u LD_LIBRARY_PATH
+
+[[ $status -eq 0 ]] && echo "three packages; the example host builds and runs from them"
+exit $status
