@@ -13,8 +13,9 @@
 // override per part that has a content type, in creation order);
 // "_rels/.rels"; the relationship part of every part that has relationships,
 // in the order the parts were created. Every entry is stamped 1980-01-01
-// 00:00, so the same calls always give the same bytes. A package is at most
-// 4 GiB - 1 bytes (no ZIP64).
+// 00:00, so the same calls always give the same bytes. A package of 65,535
+// entries or more, or past 4 GiB, gets ZIP64 records; the callbacks count in
+// 32 bits, so only a package written straight into a file can pass 4 GiB.
 #ifndef WMLWRITER_OPC_OPC_H_
 #define WMLWRITER_OPC_OPC_H_
 

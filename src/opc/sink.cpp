@@ -23,8 +23,13 @@ class CallbackSink final : public Sink {
     return callbacks_.seek(callbacks_.context, target) == target;
   }
 
-  bool Finish(uint32_t length) noexcept override {
-    bool trimmed = callbacks_.trim(callbacks_.context, length) == 0;
+  // The callbacks count in 32 bits. The capacity is the callbacks' own
+  // business: a write past it comes back short.
+  uint64_t Limit() const noexcept override { return UINT32_MAX; }
+
+  // The writer never passes the limit, so the length fits the callback.
+  bool Finish(uint64_t length) noexcept override {
+    bool trimmed = callbacks_.trim(callbacks_.context, static_cast<uint32_t>(length)) == 0;
     bool flushed = callbacks_.flush(callbacks_.context) == 0;
     bool closed = callbacks_.close(callbacks_.context) == 0;
     return trimmed && flushed && closed;
@@ -55,13 +60,15 @@ class FileSink final : public Sink {
   }
 
   bool Seek(uint64_t offset) noexcept override {
-    if (offset > static_cast<uint64_t>(LONG_MAX)) return false;
+    if (offset > Limit()) return false;
     return fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
   }
 
+  uint64_t Limit() const noexcept override { return static_cast<uint64_t>(LONG_MAX); }
+
   // The file was truncated when it was opened and only grows, so its end
   // already is the package's end.
-  bool Finish(uint32_t /*length*/) noexcept override {
+  bool Finish(uint64_t /*length*/) noexcept override {
     bool flushed = fflush(file_) == 0;
     bool closed = fclose(file_) == 0;
     file_ = nullptr;

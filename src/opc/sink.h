@@ -22,9 +22,12 @@ class Sink {
   virtual uint32_t Write(const uint8_t* data, uint32_t length) noexcept = 0;
   // Moves to `offset`; false when the sink did not get there.
   virtual bool Seek(uint64_t offset) noexcept = 0;
+  // The furthest offset the sink can address; the writer never writes or
+  // seeks past it.
+  virtual uint64_t Limit() const noexcept = 0;
   // Ends a complete package of `length` bytes: cut the sink to that length,
   // flush and close it. False when any step failed; every step is tried.
-  virtual bool Finish(uint32_t length) noexcept = 0;
+  virtual bool Finish(uint64_t length) noexcept = 0;
   // Closes the sink without finishing it.
   virtual void Abandon() noexcept = 0;
 };

@@ -5,6 +5,10 @@
 // the first failure of the sink: after it nothing more is sent to the sink
 // and every later step of this writer reports failure. Each entry is handed over complete,
 // already deflated, and is written in minizip's raw mode.
+//
+// An archive of 65,535 entries or more, or one that passes 4 GiB (only a
+// sink that can hold it), gets the ZIP64 end records; an entry of 4 GiB or
+// more gets ZIP64 fields. Every other archive keeps the classic form.
 #ifndef WMLWRITER_OPC_ZIP_WRITER_H_
 #define WMLWRITER_OPC_ZIP_WRITER_H_
 
@@ -34,7 +38,7 @@ class ZipWriter {
   ~ZipWriter();
 
   // Writes the entry `name` from a finished buffer. False when the buffer
-  // failed, does not fit a ZIP entry without ZIP64, or the sink failed.
+  // failed, the name is too long for a ZIP header, or the sink failed.
   bool AddEntry(const std::string& name, const EntryBuffer& entry) noexcept;
   // Writes the central directory and finishes the sink with the archive's
   // length (trim, flush, close). True when the whole archive reached it.
@@ -59,6 +63,7 @@ class ZipWriter {
 
   uLong Write(const uint8_t* data, uLong size) noexcept;
   long Seek(ZPOS64_T offset, int origin) noexcept;
+  void WriteZip64End(uint64_t directoryStart) noexcept;
 
   std::unique_ptr<Sink> sink_;
   zipFile zip_ = nullptr;  // open between Open and Finish or Abandon
@@ -68,6 +73,7 @@ class ZipWriter {
   uint64_t length_ = 0;
   // One past the furthest byte that reached the sink.
   uint64_t sinkLength_ = 0;
+  uint64_t entries_ = 0;  // entries added, whether or not they reached the sink
   bool failed_ = false;
   bool discarding_ = false;  // abandoning: minizip's last writes go nowhere
 };

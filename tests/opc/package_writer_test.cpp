@@ -510,6 +510,70 @@ TEST(PackageWriter, KeepsLargePartsWrittenInPiecesWhole) {
   EXPECT_TRUE(zip.Content("word/media/image1.png") == bytes);
 }
 
+// The little-endian field of `width` bytes at `at`.
+uint64_t FieldAt(const std::vector<uint8_t>& bytes, size_t at, int width) {
+  uint64_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = value << 8 | bytes.at(at + i);
+  return value;
+}
+
+// The package of `parts` one-byte parts plus the two generated ones.
+std::vector<uint8_t> PackageOfManyParts(int parts) {
+  MemoryFile file(64 << 20);
+  opcContainer* container = file.Open();
+  for (int i = 0; i < parts; ++i) {
+    std::string name = "word/media/image" + std::to_string(i) + ".png";
+    WritePart(container, name.c_str(), nullptr, "x", OPC_COMPRESSIONOPTION_NONE);
+  }
+  EXPECT_TRUE(opcContainerClose(container, OPC_CLOSE_TRIM));
+  return file.Bytes();
+}
+
+// The classic end record counts at most 65,534 entries; from 65,535 on the
+// real count stands in the ZIP64 end record, which readers find through its
+// locator.
+TEST(PackageWriter, CountsEntriesPastTheClassicLimitInZip64Records) {
+  constexpr uint32_t kEnd = 0x06054B50, kZip64End = 0x06064B50, kLocator = 0x07064B50;
+  struct Case {
+    int parts;
+    bool zip64;
+  } cases[] = {{65'532, false}, {65'533, true}, {70'000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parts);
+    const std::vector<uint8_t> bytes = PackageOfManyParts(c.parts);
+    const uint64_t entries = c.parts + 2;
+    ASSERT_GT(bytes.size(), 22u);
+    const size_t end = bytes.size() - 22;
+    ASSERT_EQ(FieldAt(bytes, end, 4), kEnd);
+    const uint64_t directorySize = FieldAt(bytes, end + 12, 4);
+    const uint64_t directoryStart = FieldAt(bytes, end + 16, 4);
+    if (!c.zip64) {
+      EXPECT_EQ(FieldAt(bytes, end + 10, 2), entries);
+      EXPECT_NE(FieldAt(bytes, end - 20, 4), kLocator);
+      EXPECT_EQ(FieldAt(bytes, directoryStart, 4), 0x02014B50u);  // the first directory header
+      EXPECT_EQ(directoryStart + directorySize, end);
+    } else {
+      EXPECT_EQ(FieldAt(bytes, end + 8, 2), 0xFFFFu);
+      EXPECT_EQ(FieldAt(bytes, end + 10, 2), 0xFFFFu);
+      const size_t locator = end - 20;
+      ASSERT_EQ(FieldAt(bytes, locator, 4), kLocator);
+      const size_t record = FieldAt(bytes, locator + 8, 8);
+      EXPECT_EQ(record, locator - 56);
+      ASSERT_EQ(FieldAt(bytes, record, 4), kZip64End);
+      EXPECT_EQ(FieldAt(bytes, record + 24, 8), entries);
+      EXPECT_EQ(FieldAt(bytes, record + 32, 8), entries);
+      EXPECT_EQ(FieldAt(bytes, record + 40, 8), directorySize);
+      EXPECT_EQ(FieldAt(bytes, record + 48, 8), directoryStart);
+      EXPECT_EQ(directoryStart + directorySize, record);
+    }
+    const ZipRead zip = ReadZip(bytes);
+    EXPECT_TRUE(zip.opened);
+    EXPECT_TRUE(zip.intact);
+    ASSERT_EQ(zip.entries.size(), entries);
+    EXPECT_EQ(zip.entries.back().name, "_rels/.rels");
+  }
+}
+
 // A temporary folder, removed with what it holds.
 class TempFolder {
  public:
@@ -567,6 +631,20 @@ TEST(PackageWriterFile, CloseNowLeavesTheFileClosed) {
   WritePart(container, "word/a.xml", "text/a", "a");
   EXPECT_TRUE(opcContainerClose(container, OPC_CLOSE_NOW));
   EXPECT_FALSE(opctest::ReadZipFile(path).opened);  // no directory: not a package
+}
+
+// Info-ZIP's unzip, strict about the end records, accepts the package of
+// more than 65,535 entries whole.
+TEST(PackageWriterFile, ManyEntriesPassAStrictReader) {
+  if (system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "no unzip to check with";
+  TempFolder folder;
+  const std::string path = folder.File("many.zip");
+  const std::vector<uint8_t> bytes = PackageOfManyParts(70'000);
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  ASSERT_EQ(fclose(file), 0);
+  EXPECT_EQ(system(("unzip -tqq '" + path + "' >/dev/null 2>&1").c_str()), 0);
 }
 
 }  // namespace
