@@ -13,7 +13,7 @@ void ReplaceIfGiven(std::string& property, const char16_t* text) {
 }  // namespace
 
 void AddDocInfo(_DOCPROPS* properties) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddDocInfo", properties), [&] {
     if (properties == nullptr) throw MissingRecord("AddDocInfo: document properties");
     WordProcessingMLDocProps& core = CurrentDocument().docProps;
     ReplaceIfGiven(core.title, properties->title);

@@ -100,7 +100,7 @@ std::unique_ptr<Element> FormObjectBeginFrom(const _RANGE& range) {
 }  // namespace
 
 bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("AddFieldCode", code, format), [&] {
     if (format == nullptr) throw MissingRecord("AddFieldCode: character format");
     auto run = std::make_unique<TextRun>();
     run->fieldCode = std::make_unique<FieldCode>();
@@ -112,7 +112,7 @@ bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
 }
 
 void AddHyperLink(_HYPERLINKFORMAT* link) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddHyperLink", link), [&] {
     if (link == nullptr) throw MissingRecord("AddHyperLink: hyperlink format");
     WordProcessingMLDocument& document = CurrentDocument();
     const std::string address = Utf8TextFromHost(link->address);
@@ -126,7 +126,7 @@ void AddHyperLink(_HYPERLINKFORMAT* link) {
 }
 
 bool AddFormObjectBegin(_RANGE* range) {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("AddFormObjectBegin", range), [&] {
     if (range == nullptr) throw MissingRecord("AddFormObjectBegin: range");
     auto run = std::make_unique<TextRun>();
     if (std::unique_ptr<Element> begin = FormObjectBeginFrom(*range)) {
@@ -139,7 +139,7 @@ bool AddFormObjectBegin(_RANGE* range) {
 }
 
 bool AddFormObjectEnd() {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("AddFormObjectEnd"), [&] {
     auto run = std::make_unique<TextRun>();
     run->formObject = std::make_unique<FormObjectEnd>();
     run->textFree = false;

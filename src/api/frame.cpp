@@ -35,7 +35,7 @@ void DiscardDocument() {
 }
 
 bool CreateOOXMLDocument(const char16_t* path) {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("CreateOOXMLDocument", path), [&] {
     DiscardDocument();
     // A hyperlink of an earlier document names a relationship that this one
     // does not have.
@@ -46,7 +46,7 @@ bool CreateOOXMLDocument(const char16_t* path) {
 }
 
 bool GenerateOOXMLDocument() {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("GenerateOOXMLDocument"), [&] {
     bool written = CurrentDocument().GeneratePackage();
     DiscardDocument();
     return written;

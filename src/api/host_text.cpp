@@ -4,33 +4,15 @@
 
 #include "host/host.h"
 
-namespace {
-
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+namespace {
 
 // Characters of XML 1.0 (code points, not units).
 bool XmlCanCarry(uint32_t c) {
   return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0xD7FF) ||
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Decodes one UTF-8 character at `i`; false for a malformed sequence
@@ -53,14 +35,6 @@ bool DecodeUtf8(std::string_view text, size_t& i, uint32_t& c) {
   }
   if (c < kSmallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
   i += length;
-  return true;
-}
-
-bool IsValidUtf8(std::string_view text) {
-  uint32_t c = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (!DecodeUtf8(text, i, c)) return false;
-  }
   return true;
 }
 
@@ -94,6 +68,32 @@ size_t CarriedPrefix(std::u16string_view text) {
 }
 
 }  // namespace
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool IsValidUtf8(std::string_view text) {
+  uint32_t c = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (!DecodeUtf8(text, i, c)) return false;
+  }
+  return true;
+}
 
 std::u16string RemoveUnitsXmlCannotCarry(std::u16string_view text) {
   size_t carried = CarriedPrefix(text);

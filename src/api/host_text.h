@@ -5,6 +5,7 @@
 #define WMLWRITER_API_HOST_TEXT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,13 @@ std::string Utf8TextFromHost(const char16_t* text);
 // valid UTF-8, else each byte read as a Windows-1252 character; in both
 // cases without what XML cannot carry. Null is empty.
 std::string XmlTextFromHostBytes(const char* text);
+
+// The pieces of UTF-16 and UTF-8 that the conversions above are made of.
+bool IsHighSurrogate(char16_t unit);
+bool IsLowSurrogate(char16_t unit);
+// Appends the UTF-8 form of the code point `c` (at most U+10FFFF).
+void AppendUtf8(std::string& out, uint32_t c);
+// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 #endif  // WMLWRITER_API_HOST_TEXT_H_

@@ -48,7 +48,7 @@ Paragraph* PlaceParagraph(std::unique_ptr<Paragraph> paragraph) {
 }  // namespace
 
 bool AddParagraph(_PARAGRAPHFORMAT* format) {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("AddParagraph", format), [&] {
     CurrentDocument();  // fails when there is no document to add to
     auto paragraph = std::make_unique<Paragraph>();
     // Applied before the container is looked at: a paragraph that finds no
@@ -60,7 +60,7 @@ bool AddParagraph(_PARAGRAPHFORMAT* format) {
 }
 
 void ExitParagraph() {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("ExitParagraph"), [&] {
     CurrentDocument();
     containerStack.popIf<Paragraph>(/*orNull=*/true);
   });

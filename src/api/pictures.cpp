@@ -309,7 +309,7 @@ int RegisterImage(const unsigned char* data, unsigned long size, IMF_FORMAT form
 }  // namespace
 
 void AddPicture(_PICTUREFORMAT* format) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddPicture", format), [&] {
     if (format == nullptr || format->paragraphFormat == nullptr) {
       throw MissingRecord("AddPicture needs a picture format with its paragraph format");
     }
@@ -334,7 +334,7 @@ void AddPicture(_PICTUREFORMAT* format) {
 }
 
 void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddIrregularPicture", format), [&] {
     if (format == nullptr) throw MissingRecord("AddIrregularPicture needs a picture format");
     RequireTraceableOutline(*format);
     std::unique_ptr<AnchorDrawing> anchor = NewAnchor(*format);
@@ -348,7 +348,7 @@ void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
 }
 
 void AddPictureStream(unsigned char* data, unsigned long size, IMF_FORMAT format) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddPictureStream", data, size, format), [&] {
     if (data == nullptr && size > 0) throw MissingRecord("AddPictureStream needs the image bytes");
     if (auto* drawing = containerStack.topAs<Drawing>()) {
       InlineDrawing& picture = drawing->inlineDrawing;

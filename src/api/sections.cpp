@@ -79,7 +79,7 @@ Section SectionFromFormat(const _SECTIONFORMAT& format) {
 }  // namespace
 
 bool AddSection(_SECTIONFORMAT* format) {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("AddSection", format), [&] {
     // Whatever was still open belongs to the previous section.
     containerStack.clear();
     if (format == nullptr) throw MissingRecord("AddSection: _SECTIONFORMAT");
@@ -95,41 +95,41 @@ bool AddSection(_SECTIONFORMAT* format) {
 }
 
 void SetEndSection() {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("SetEndSection"), [&] {
     if (Section* section = CurrentDocument().body.LastSection()) section->isFinalSection = 1;
   });
 }
 
 void AddHeader(_LE_WHEREVISIBLE where) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddHeader", where), [&] {
     Section& section = CurrentSectionOrDefault();
     containerStack.push(&CurrentDocument().AddHeaderPart(where, section));
   });
 }
 
 void ExitHeader() {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("ExitHeader"), [&] {
     CurrentDocument();  // fails when there is no document to add to
     containerStack.popIf<WordProcessingMLHeader>(/*orNull=*/false);
   });
 }
 
 void AddFooter(_LE_WHEREVISIBLE where) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddFooter", where), [&] {
     Section& section = CurrentSectionOrDefault();
     containerStack.push(&CurrentDocument().AddFooterPart(where, section));
   });
 }
 
 void ExitFooter() {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("ExitFooter"), [&] {
     CurrentDocument();  // fails when there is no document to add to
     containerStack.popIf<WordProcessingMLFooter>(/*orNull=*/false);
   });
 }
 
 void SetHeaderEvenOdd(bool evenOdd) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("SetHeaderEvenOdd", evenOdd), [&] {
     // Hosts pass any byte here; only a byte of exactly 1 switches the
     // distinct even-page headers on.
     unsigned char byte = 0;

@@ -171,7 +171,7 @@ std::unique_ptr<Cell> CellFromHost(const _TABLECELLFORMAT& record) {
 }  // namespace
 
 void AddTable(_TABLEFORMAT* format) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddTable", format), [&] {
     const BlockContainer container = BlockContainer::OnTop();
     if (!container.exists()) {
       // Nothing is built, but ExitTable still finds its entry.
@@ -189,7 +189,7 @@ void AddTable(_TABLEFORMAT* format) {
 }
 
 void AddTableRow(_TABLEROWFORMAT* format) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddTableRow", format), [&] {
     if (format == nullptr) throw MissingRecord("AddTableRow: format");
     const _TABLEROWFORMAT& record = *format;
     if (record.cellCount > 0 && record.cells == nullptr) {
@@ -220,11 +220,11 @@ void AddTableRow(_TABLEROWFORMAT* format) {
 }
 
 void ExitCell() {
-  InExportFrame([&] { containerStack.popIf<Cell>(/*orNull=*/true); });
+  InExportFrame(ExportCall("ExitCell"), [&] { containerStack.popIf<Cell>(/*orNull=*/true); });
 }
 
 void ExitTable(long spaceAfter) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("ExitTable", spaceAfter), [&] {
     if (containerStack.topIsNull()) {
       containerStack.pop();
       return;

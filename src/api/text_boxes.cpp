@@ -231,7 +231,7 @@ std::unique_ptr<TextBox> NewPageBackground(const _PAGECOLORFORMAT& format, const
 }  // namespace
 
 bool AddTextBox(_BOX* box) {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("AddTextBox", box), [&] {
     if (box == nullptr) throw MissingRecord("AddTextBox needs a box");
     std::unique_ptr<TextBox> textBox = NewTextBox(*box);
     TextBox* stored = textBox.get();
@@ -249,11 +249,11 @@ bool AddTextBox(_BOX* box) {
 
 void AddTextBoxFinished() {
   // A null entry stands for a box that an irregular picture replaced.
-  InExportFrame([&] { containerStack.popIf<TextBox>(true); });
+  InExportFrame(ExportCall("AddTextBoxFinished"), [&] { containerStack.popIf<TextBox>(true); });
 }
 
 void AddRuleLine(_RuleLine* line) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("AddRuleLine", line), [&] {
     if (line == nullptr) throw MissingRecord("AddRuleLine needs a rule line");
     // Rule lines belong to the body, also while a header or footer is open.
     CurrentSectionOrDefault().AppendInlineObject(NewRuleLine(*line));
@@ -261,7 +261,7 @@ void AddRuleLine(_RuleLine* line) {
 }
 
 void SetPageColor(_PAGECOLORFORMAT* format) {
-  InExportFrame([&] {
+  InExportFrame(ExportCall("SetPageColor", format), [&] {
     if (format == nullptr) throw MissingRecord("SetPageColor needs a page colour");
     Section& section = CurrentSectionOrDefault();
     section.AppendInlineObject(NewPageBackground(*format, section));

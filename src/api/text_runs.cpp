@@ -114,7 +114,7 @@ void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, size_t units,
 }  // namespace
 
 bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* paragraphFormat) {
-  return InExportFrame([&] {
+  return InExportFrame(ExportCall("AddTextRun", text, format, paragraphFormat), [&] {
     if (format == nullptr) throw MissingRecord("AddTextRun: character format");
     auto run = std::make_unique<TextRun>();
     ApplyCharFormat(run->properties, *format);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "host/settings.h"
 #include "parts/WordProcessingMLDocument.h"
 
 namespace {
@@ -78,10 +79,7 @@ int32_t MemoryFile::Close(void* /*context*/) { return 0; }
 int32_t MemoryFile::Flush(void* /*context*/) { return 0; }
 
 uint32_t PackageCapacity() {
-  int32_t units = kDefaultCapacityUnits;
-  kMavSettingHandle handle = 0;
-  kMavSettingGetHandle(0, kCapacitySetting, &handle, 0);
-  if (handle != 0) kMavSettingGetInt(0, handle, &units);
+  int32_t units = HostSetting(kCapacitySetting).value_or(kDefaultCapacityUnits);
   // Shifted by 20 in 32 bits, 4096 and more would wrap, and 0 or less means
   // nothing: such values give the default or the largest capacity.
   if (units < 1) units = kDefaultCapacityUnits;

@@ -39,8 +39,7 @@ struct MemoryFile {
   static int32_t Flush(void* context);
 };
 
-// The capacity setting, in units of 1,048,576 bytes.
-constexpr const char kCapacitySetting[] = "Global.MaxOOXMLMemFileSizeGB";
+// The capacity setting (kCapacitySetting), in units of 1,048,576 bytes.
 constexpr int32_t kDefaultCapacityUnits = 10;
 constexpr int32_t kMaximumCapacityUnits = 4095;  // the largest that fits in 32 bits
 

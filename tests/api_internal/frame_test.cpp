@@ -17,7 +17,7 @@ struct FakeTable : Element {
 
 MAVERR ThrownBy(void (*body)()) {
   try {
-    InExportFrame([&] { body(); });
+    InExportFrame(ExportCall("ExitParagraph"), [&] { body(); });
   } catch (MAVERR error) {
     return error;
   }
@@ -59,7 +59,7 @@ TEST_F(ExportFrame, ForgetsTheOpenContainersWithTheDocumentButKeepsTheHyperlink)
 }
 
 TEST_F(ExportFrame, ReturnsTheBodysResultWhenNothingIsThrown) {
-  EXPECT_TRUE(InExportFrame([] { return true; }));
+  EXPECT_TRUE(InExportFrame(ExportCall("AddFormObjectEnd"), [] { return true; }));
   EXPECT_NE(theDocument, nullptr);
 }
 

@@ -40,7 +40,8 @@ const char kUsage[] =
     "  --setting NAME=VALUE  a host setting, e.g. Global.MaxOOXMLMemFileSizeGB=50\n"
     "  --verbose             name every call as it is made\n"
     "  --sample              replay the built-in sample (default OUT: sample.docx)\n"
-    "  --check               read and check the scripts without making any call\n"
+    "  --check               read and check the scripts; a trace's calls are also made\n"
+    "                        and their outcomes compared with the recorded ones\n"
     "  --print-sample        print the built-in sample script\n"
     "  --out-dir DIR         replay every SCRIPT into DIR/<script name>.docx\n"
     "  --jobs N              with --out-dir: at most N scripts at a time (default: cores)\n"
@@ -122,7 +123,24 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   return line;
 }
 
-int ReplayOne(const Script& script, const fs::path& target, bool verbose) {
+// A trace cut short is replayed as far as it goes; say so.
+void NoteCutShort(const Script& script) {
+  if (script.cutShort)
+    std::cerr << "wmlreplay: " << script.sourceName
+              << ": the script ends early (a host that stopped while traced); read up to its "
+                 "last whole call\n";
+}
+
+// The script's settings, then the command line's, which win.
+void ApplySettings(const Script& script, const CommandLine& line) {
+  for (const auto& [name, value] : script.settings) wmlhost::SetSetting(name, value);
+  for (const auto& [name, value] : line.settings) wmlhost::SetSetting(name, value);
+}
+
+int ReplayOne(const Script& script, const fs::path& target, const CommandLine& line) {
+  NoteCutShort(script);
+  ApplySettings(script, line);
+  const bool verbose = line.verbose;
   auto announce = [verbose](const std::string& where) {
     if (verbose) std::cerr << "wmlreplay: " << where << "\n";
   };
@@ -155,7 +173,7 @@ int RunSingle(const CommandLine& line) {
   const fs::path target = line.operands[1];
   const std::optional<Script> script =
       ReadOrReport([&] { return wmlreplay::ReadScriptFile(line.operands[0]); }, target);
-  return script ? ReplayOne(*script, target, line.verbose) : kFailed;
+  return script ? ReplayOne(*script, target, line) : kFailed;
 }
 
 int RunSample(const CommandLine& line) {
@@ -163,7 +181,7 @@ int RunSample(const CommandLine& line) {
   const fs::path target = line.operands.empty() ? "sample.docx" : line.operands[0];
   const std::optional<Script> script = ReadOrReport(
       [] { return wmlreplay::ReadScript(wmlreplay::SampleScript(), "sample.json", "."); }, target);
-  return script ? ReplayOne(*script, target, line.verbose) : kFailed;
+  return script ? ReplayOne(*script, target, line) : kFailed;
 }
 
 int RunBatch(const CommandLine& line) {
@@ -176,13 +194,40 @@ int RunBatch(const CommandLine& line) {
   return wmlreplay::RunBatch(options, std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
 }
 
-// Reads every script as a replay would, and makes no call.
+// Makes the calls of a script that recorded their outcomes and reports
+// every call that now does otherwise. Each script gets its own settings
+// and the command line's, and no others.
+bool OutcomesAsRecorded(const Script& script, const CommandLine& line) {
+  wmlhost::ClearSettings();
+  ApplySettings(script, line);
+  const fs::path scratch =
+      fs::temp_directory_path() / ("wmlreplay-check-" + std::to_string(getpid()) + ".docx");
+  const wmlreplay::OutcomeComparison comparison = wmlreplay::CompareOutcomes(script, scratch);
+  for (const std::string& difference : comparison.differences)
+    std::cerr << "wmlreplay: " << difference << "\n";
+  std::cout << "wmlreplay: " << script.sourceName << ": " << script.calls.size() << " calls, ";
+  if (comparison.differences.empty()) {
+    std::cout << comparison.compared << " outcomes as recorded\n";
+  } else {
+    std::cout << comparison.differences.size() << " of " << comparison.compared
+              << " outcomes differ from the recorded ones\n";
+  }
+  return comparison.differences.empty();
+}
+
+// Reads every script as a replay would; a script that recorded what its
+// calls did (a trace) is also replayed and compared with that record.
 int CheckScripts(const CommandLine& line) {
   if (line.operands.empty()) throw UsageError("--check needs at least one SCRIPT.json");
   int status = kWritten;
   for (const std::string& operand : line.operands) {
     try {
       const Script script = wmlreplay::ReadScriptFile(operand);
+      NoteCutShort(script);
+      if (script.HasRecordedOutcomes()) {
+        if (!OutcomesAsRecorded(script, line)) status = kFailed;
+        continue;
+      }
       std::cout << "wmlreplay: " << operand << ": " << script.calls.size() << " calls, fine\n";
     } catch (const wmlreplay::ScriptError& error) {
       std::cerr << "wmlreplay: " << error.what() << "\n";
@@ -202,7 +247,6 @@ int Run(const CommandLine& line) {
     return kWritten;
   }
   if (line.check) return CheckScripts(line);
-  for (const auto& [name, value] : line.settings) wmlhost::SetSetting(name, value);
   if (line.outDirectory) return RunBatch(line);
   if (line.jobs != 0) throw UsageError("--jobs goes with --out-dir");
   if (line.sample || line.operands.empty()) return RunSample(line);

@@ -141,7 +141,44 @@ class Replayer {
   ReplayResult result_;
 };
 
+// What one call does, a throw included.
+template <typename Call>
+CallOutcome OutcomeOf(Call call) {
+  CallOutcome outcome;
+  try {
+    outcome.returned = call();
+  } catch (MAVERR error) {
+    outcome.threw = true;
+    outcome.error = static_cast<uint32_t>(error);
+  }
+  return outcome;
+}
+
 }  // namespace
+
+OutcomeComparison CompareOutcomes(const Script& script, const fs::path& scratchTarget) {
+  const std::u16string path = Utf16FromUtf8(scratchTarget.u8string());
+  auto create = [&]() -> std::optional<bool> { return CreateOOXMLDocument(path.c_str()); };
+  auto generate = []() -> std::optional<bool> { return GenerateOOXMLDocument(); };
+  const bool implicitStart = script.calls.empty() || script.calls.front().kind != CallKind::kCreate;
+  const bool implicitEnd = script.calls.empty() || script.calls.back().kind != CallKind::kGenerate;
+  OutcomeComparison comparison;
+  if (implicitStart) OutcomeOf(create);
+  for (const ScriptCall& call : script.calls) {
+    const CallOutcome outcome = call.kind == CallKind::kCreate     ? OutcomeOf(create)
+                                : call.kind == CallKind::kGenerate ? OutcomeOf(generate)
+                                                                   : OutcomeOf(call.make);
+    if (!call.recorded) continue;
+    ++comparison.compared;
+    if (outcome == *call.recorded) continue;
+    comparison.differences.push_back(script.Where(call) + ": " + outcome.Describe() +
+                                     ", recorded " + call.recorded->Describe());
+  }
+  if (implicitEnd) OutcomeOf(generate);
+  std::error_code ignored;
+  fs::remove(scratchTarget, ignored);
+  return comparison;
+}
 
 ReplayResult Replay(const Script& script, const fs::path& target,
                     const std::function<void(const std::string&)>& onCall) {

@@ -29,6 +29,16 @@ struct ReplayResult {
 ReplayResult Replay(const Script& script, const std::filesystem::path& target,
                     const std::function<void(const std::string& where)>& onCall = nullptr);
 
+struct OutcomeComparison {
+  size_t compared = 0;                   // calls with a recorded outcome
+  std::vector<std::string> differences;  // one line per call that did otherwise
+};
+
+// Makes every call of `script`, as Replay does but into `scratchTarget`
+// (removed afterwards) and going on after a call that throws, and compares
+// what each call did with what the script recorded.
+OutcomeComparison CompareOutcomes(const Script& script, const std::filesystem::path& scratchTarget);
+
 }  // namespace wmlreplay
 
 #endif  // WMLREPLAY_REPLAY_H_

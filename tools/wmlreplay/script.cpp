@@ -2,10 +2,15 @@
 
 #include <wmlwriter/wmlwriter.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <type_traits>
 
 #include "encoding.h"
 #include "located_json.h"
@@ -19,9 +24,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Top-level keys: the calls, and texts for people and checkers that the
-// replay does not read.
-const std::vector<std::string> kTopLevelKeys = {"calls", "description", "expect"};
+// Top-level keys: the calls, the host settings, and texts for people and
+// checkers that the replay does not read.
+const std::vector<std::string> kTopLevelKeys = {"calls", "settings", "description", "expect"};
+
+// The keys of a call that tell what it did when it was traced.
+const char kReturnedKey[] = "returned";
+const char kThrewKey[] = "threw";
+
+// Wraps an export call into a MakeCall: its bool result, or none.
+template <typename Call>
+MakeCall Made(Call call) {
+  return [call]() -> std::optional<bool> {
+    if constexpr (std::is_void_v<decltype(call())>) {
+      call();
+      return std::nullopt;
+    } else {
+      return call();
+    }
+  };
+}
 
 // What reading one call's arguments needs and keeps across calls.
 struct ReadingState {
@@ -102,7 +124,7 @@ class Arguments {
   ReadingState& state_;
 };
 
-using Prepare = std::function<std::function<void()>(Arguments&)>;
+using Prepare = std::function<MakeCall(Arguments&)>;
 
 struct CallSignature {
   const char* name;
@@ -111,16 +133,16 @@ struct CallSignature {
   Prepare prepare;  // content calls only
 };
 
-std::function<void()> PrepareTextRun(Arguments& in) {
+MakeCall PrepareTextRun(Arguments& in) {
   const char16_t* text = in.Text("text");
   _CHARFORMAT* format = in.RecordArg<_CHARFORMAT>("format");
   _PARAGRAPHFORMAT* paragraphFormat = in.Has("paragraphFormat")
                                           ? in.RecordArg<_PARAGRAPHFORMAT>("paragraphFormat")
                                           : in.state().currentParagraphFormat;
-  return [=] { AddTextRun(text, format, paragraphFormat); };
+  return Made([=] { return AddTextRun(text, format, paragraphFormat); });
 }
 
-std::function<void()> PreparePictureStream(Arguments& in) {
+MakeCall PreparePictureStream(Arguments& in) {
   const std::string* bytes = in.Bytes("data");
   unsigned long size = bytes == nullptr ? 0 : bytes->size();
   if (in.Has("size")) {
@@ -135,15 +157,13 @@ std::function<void()> PreparePictureStream(Arguments& in) {
   auto* data = bytes == nullptr
                    ? nullptr
                    : reinterpret_cast<unsigned char*>(const_cast<char*>(bytes->data()));
-  return [=] { AddPictureStream(data, size, format); };
+  return Made([=] { return AddPictureStream(data, size, format); });
 }
 
 // No arguments: the call as it is.
-Prepare Plain(void (*call)()) {
-  return [call](Arguments&) { return std::function<void()>(call); };
-}
-Prepare PlainBool(bool (*call)()) {
-  return [call](Arguments&) { return std::function<void()>([call] { call(); }); };
+template <typename Result>
+Prepare Plain(Result (*call)()) {
+  return [call](Arguments&) { return Made(call); };
 }
 
 // One record argument under `name`.
@@ -151,14 +171,15 @@ template <typename Record, typename Result>
 Prepare WithRecord(Result (*call)(Record*), const char* name) {
   return [call, name](Arguments& in) {
     Record* record = in.RecordArg<Record>(name);
-    return std::function<void()>([call, record] { call(record); });
+    return Made([call, record] { return call(record); });
   };
 }
 
 // The 28 exports with the names of their arguments, as in wmlwriter.h.
 const std::vector<CallSignature>& CallSignatures() {
   static const std::vector<CallSignature> specs = {
-      {"CreateOOXMLDocument", CallKind::kCreate, {}, nullptr},
+      // The path that a trace records is not used: the target is OUT.docx.
+      {"CreateOOXMLDocument", CallKind::kCreate, {"path"}, nullptr},
       {"GenerateOOXMLDocument", CallKind::kGenerate, {}, nullptr},
       {"AddSection", CallKind::kContent, {"format"}, WithRecord(&AddSection, "format")},
       {"SetEndSection", CallKind::kContent, {}, Plain(&SetEndSection)},
@@ -167,7 +188,7 @@ const std::vector<CallSignature>& CallSignatures() {
        {"where"},
        [](Arguments& in) {
          const auto where = static_cast<_LE_WHEREVISIBLE>(in.Int("where"));
-         return std::function<void()>([where] { AddHeader(where); });
+         return Made([where] { return AddHeader(where); });
        }},
       {"ExitHeader", CallKind::kContent, {}, Plain(&ExitHeader)},
       {"AddFooter",
@@ -175,7 +196,7 @@ const std::vector<CallSignature>& CallSignatures() {
        {"where"},
        [](Arguments& in) {
          const auto where = static_cast<_LE_WHEREVISIBLE>(in.Int("where"));
-         return std::function<void()>([where] { AddFooter(where); });
+         return Made([where] { return AddFooter(where); });
        }},
       {"ExitFooter", CallKind::kContent, {}, Plain(&ExitFooter)},
       {"SetHeaderEvenOdd",
@@ -183,7 +204,7 @@ const std::vector<CallSignature>& CallSignatures() {
        {"evenOdd"},
        [](Arguments& in) {
          const bool evenOdd = in.Bool("evenOdd");
-         return std::function<void()>([evenOdd] { SetHeaderEvenOdd(evenOdd); });
+         return Made([evenOdd] { return SetHeaderEvenOdd(evenOdd); });
        }},
       {"SetPageColor", CallKind::kContent, {"format"}, WithRecord(&SetPageColor, "format")},
       {"AddParagraph",
@@ -192,7 +213,7 @@ const std::vector<CallSignature>& CallSignatures() {
        [](Arguments& in) {
          _PARAGRAPHFORMAT* format = in.RecordArg<_PARAGRAPHFORMAT>("format");
          in.state().currentParagraphFormat = format;
-         return std::function<void()>([format] { AddParagraph(format); });
+         return Made([format] { return AddParagraph(format); });
        }},
       {"ExitParagraph", CallKind::kContent, {}, Plain(&ExitParagraph)},
       {"AddTextRun", CallKind::kContent, {"text", "format", "paragraphFormat"}, PrepareTextRun},
@@ -202,21 +223,21 @@ const std::vector<CallSignature>& CallSignatures() {
        [](Arguments& in) {
          const auto code = static_cast<_LE_FIELDCODE>(in.Int("code"));
          _CHARFORMAT* format = in.RecordArg<_CHARFORMAT>("format");
-         return std::function<void()>([code, format] { AddFieldCode(code, format); });
+         return Made([code, format] { return AddFieldCode(code, format); });
        }},
       {"AddHyperLink", CallKind::kContent, {"link"}, WithRecord(&AddHyperLink, "link")},
       {"AddFormObjectBegin",
        CallKind::kContent,
        {"range"},
        WithRecord(&AddFormObjectBegin, "range")},
-      {"AddFormObjectEnd", CallKind::kContent, {}, PlainBool(&AddFormObjectEnd)},
+      {"AddFormObjectEnd", CallKind::kContent, {}, Plain(&AddFormObjectEnd)},
       {"AddTable", CallKind::kContent, {"format"}, WithRecord(&AddTable, "format")},
       {"ExitTable",
        CallKind::kContent,
        {"spaceAfter"},
        [](Arguments& in) {
          const long spaceAfter = in.Int("spaceAfter");
-         return std::function<void()>([spaceAfter] { ExitTable(spaceAfter); });
+         return Made([spaceAfter] { return ExitTable(spaceAfter); });
        }},
       {"AddTableRow", CallKind::kContent, {"format"}, WithRecord(&AddTableRow, "format")},
       {"ExitCell", CallKind::kContent, {}, Plain(&ExitCell)},
@@ -258,7 +279,8 @@ const CallSignature& SpecOf(const Json& call, const JsonPath& path) {
 void RejectUnknownArguments(const Json& call, const JsonPath& path,
                             const CallSignature& signature) {
   for (const auto& element : call.items()) {
-    if (element.key() == "call") continue;
+    if (element.key() == "call" || element.key() == kReturnedKey || element.key() == kThrewKey)
+      continue;
     const auto& known = signature.arguments;
     if (std::find(known.begin(), known.end(), element.key()) != known.end()) continue;
     const std::string hint = known.empty()
@@ -308,6 +330,36 @@ void CheckTopLevel(const Json& root) {
                       "expected an array of calls, got " + Describe(root["calls"]));
 }
 
+// What a traced call did: {"returned": true}, {"returned": null} for an
+// export without a result, or {"threw": "0x8004DA14"}.
+std::optional<CallOutcome> RecordedOutcome(const Json& call, const JsonPath& path) {
+  const bool returned = call.contains(kReturnedKey);
+  const bool threw = call.contains(kThrewKey);
+  if (returned && threw)
+    throw ScriptFault(path / kThrewKey, "a call either returned or threw, not both");
+  CallOutcome outcome;
+  if (threw) {
+    outcome.threw = true;
+    outcome.error = ReadUInt32(call[kThrewKey], path / kThrewKey);
+    return outcome;
+  }
+  if (!returned) return std::nullopt;
+  const Json& value = call[kReturnedKey];
+  if (!value.is_null()) outcome.returned = ReadBool(value, path / kReturnedKey);
+  return outcome;
+}
+
+void ReadSettings(const Json& root, Script& script) {
+  if (!root.contains("settings")) return;
+  const Json& settings = root["settings"];
+  const JsonPath path = JsonPath() / "settings";
+  if (!settings.is_object())
+    throw ScriptFault(path, "expected an object of NAME: value, got " + Describe(settings));
+  for (const auto& element : settings.items()) {
+    script.settings.emplace_back(element.key(), ReadInt32(element.value(), path / element.key()));
+  }
+}
+
 ScriptCall ReadCall(const Json& call, size_t index, ReadingState& state, const LocatedJson& json) {
   const JsonPath path = JsonPath() / "calls" / index;
   const CallSignature& signature = SpecOf(call, path);
@@ -317,6 +369,7 @@ ScriptCall ReadCall(const Json& call, size_t index, ReadingState& state, const L
   out.name = signature.name;
   out.line = json.LineOf(path.Pointer());
   out.kind = signature.kind;
+  out.recorded = RecordedOutcome(call, path);
   if (signature.prepare) {
     Arguments arguments(call, path, state);
     out.make = signature.prepare(arguments);
@@ -346,15 +399,83 @@ std::vector<std::string> ExportNames() {
   return names;
 }
 
+std::string CallOutcome::Describe() const {
+  if (threw) {
+    char text[40];
+    std::snprintf(text, sizeof text, "threw MAVERR 0x%08X", error);
+    return text;
+  }
+  if (!returned) return "returned";
+  return *returned ? "returned true" : "returned false";
+}
+
+bool Script::HasRecordedOutcomes() const {
+  for (const ScriptCall& call : calls) {
+    if (call.recorded) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// A script in the layout of a trace: the first line opens the calls, and
+// every call is on a line of its own.
+bool InTraceLayout(std::string_view text) {
+  std::string firstLine(text.substr(0, text.find('\n')));
+  firstLine.erase(std::remove_if(firstLine.begin(), firstLine.end(), ::isspace), firstLine.end());
+  const std::string opening = "\"calls\":[";
+  return firstLine.size() >= opening.size() &&
+         firstLine.compare(firstLine.size() - opening.size(), opening.size(), opening) == 0;
+}
+
+// The text of a trace that was cut short, made whole: the closing brackets
+// supplied, a call whose outcome is missing closed without it, or a last
+// line cut in the middle dropped. None when no such repair parses.
+std::optional<LocatedJson> Mended(std::string_view text, const std::string& sourceName) {
+  if (!InTraceLayout(text)) return std::nullopt;
+  std::string whole(text);
+  while (!whole.empty() && std::isspace(static_cast<unsigned char>(whole.back()))) whole.pop_back();
+  // A trace that has its closing brackets was not cut short.
+  if (whole.size() >= 2 && whole.compare(whole.size() - 2, 2, "]}") == 0) return std::nullopt;
+  std::vector<std::string> candidates = {whole + "\n]}"};
+  if (!whole.empty() && whole.back() == ',') {
+    candidates.push_back(whole.substr(0, whole.size() - 1) + "}\n]}");
+  }
+  const size_t lastLine = whole.rfind('\n');
+  if (lastLine != std::string::npos) candidates.push_back(whole.substr(0, lastLine) + "\n]}");
+  for (const std::string& candidate : candidates) {
+    try {
+      return LocatedJson::Parse(candidate, sourceName);
+    } catch (const ScriptError&) {
+      continue;
+    }
+  }
+  return std::nullopt;
+}
+
+LocatedJson ParseScript(std::string_view text, const std::string& sourceName, bool& cutShort) {
+  try {
+    return LocatedJson::Parse(text, sourceName);
+  } catch (const ScriptError&) {
+    std::optional<LocatedJson> mended = Mended(text, sourceName);
+    if (!mended) throw;
+    cutShort = true;
+    return std::move(*mended);
+  }
+}
+
+}  // namespace
+
 Script ReadScript(std::string_view text, const std::string& sourceName,
                   const fs::path& baseDirectory) {
-  const LocatedJson json = LocatedJson::Parse(text, sourceName);
   Script script;
+  const LocatedJson json = ParseScript(text, sourceName, script.cutShort);
   script.sourceName = sourceName;
   script.arena = std::make_shared<Arena>();
   ReadingState state{*script.arena, baseDirectory};
   try {
     CheckTopLevel(json.root());
+    ReadSettings(json.root(), script);
     const Json& calls = json.root()["calls"];
     for (size_t i = 0; i < calls.size(); ++i) {
       script.calls.push_back(ReadCall(calls[i], i, state, json));

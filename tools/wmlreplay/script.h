@@ -11,9 +11,11 @@
 #define WMLREPLAY_SCRIPT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,18 +30,43 @@ enum class CallKind {
   kContent,   // every other export
 };
 
+// What a call did: returned (with its bool result, if it has one) or threw
+// a MAVERR.
+struct CallOutcome {
+  bool threw = false;
+  uint32_t error = 0;            // the MAVERR thrown
+  std::optional<bool> returned;  // the result of a bool export
+
+  bool operator==(const CallOutcome& other) const {
+    return threw == other.threw && error == other.error && returned == other.returned;
+  }
+  // "returned true", "returned", "threw MAVERR 0x8004DA14"
+  std::string Describe() const;
+};
+
+// Makes a content call with its records; gives the export's bool result.
+using MakeCall = std::function<std::optional<bool>()>;
+
 struct ScriptCall {
   size_t index = 0;  // position in the script's "calls"
   std::string name;  // the export
   int line = 0;      // where the call starts in the script; 0 unknown
   CallKind kind = CallKind::kContent;
-  std::function<void()> make;  // makes a content call with its records
+  MakeCall make;                        // content calls only
+  std::optional<CallOutcome> recorded;  // what the call did when it was traced
 };
 
 struct Script {
   std::string sourceName;  // for messages: the script's path, or "sample.json"
   std::vector<ScriptCall> calls;
   std::shared_ptr<Arena> arena;  // the records that the calls point to
+  // Host settings that the document is built with, in the script's order.
+  std::vector<std::pair<std::string, int32_t>> settings;
+  // The script was cut short (a host that stopped while it was traced) and
+  // is read up to its last whole call.
+  bool cutShort = false;
+
+  bool HasRecordedOutcomes() const;
 
   // "sample.json:12: calls[3] AddTextRun"
   std::string Where(const ScriptCall& call) const;

@@ -126,8 +126,14 @@ const char16_t* ReadUtf16Text(const Json& value, const JsonPath& path, Arena& ar
 
 const char* ReadNarrowText(const Json& value, const JsonPath& path, Arena& arena) {
   if (value.is_null()) return nullptr;
-  if (!value.is_string()) WrongType(value, path, "a string");
-  return arena.Make<std::string>(value.get<std::string>())->c_str();
+  if (value.is_string()) return arena.Make<std::string>(value.get<std::string>())->c_str();
+  if (!value.is_array()) WrongType(value, path, "a string (or an array of bytes)");
+  std::string bytes;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const auto byte = RangedInteger(value[i], path / i, "a byte (1 to 255)", 1, 0xFF);
+    bytes.push_back(static_cast<char>(byte));
+  }
+  return arena.Make<std::string>(std::move(bytes))->c_str();
 }
 
 }  // namespace wmlreplay

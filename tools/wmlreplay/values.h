@@ -27,8 +27,9 @@ bool ReadBool(const Json& value, const JsonPath& path);
 std::u16string ReadUtf16(const Json& value, const JsonPath& path);
 // A zero-terminated UTF-16 text owned by the arena; null for JSON null.
 const char16_t* ReadUtf16Text(const Json& value, const JsonPath& path, Arena& arena);
-// A zero-terminated 8-bit text (the UTF-8 bytes of a string) owned by the
-// arena; null for JSON null.
+// A zero-terminated 8-bit text owned by the arena: the UTF-8 bytes of a
+// string, or an array of bytes (which can also hold what is not UTF-8);
+// null for JSON null.
 const char* ReadNarrowText(const Json& value, const JsonPath& path, Arena& arena);
 
 // What a value is, for messages: "a string (\"big\")", "an object", ...
