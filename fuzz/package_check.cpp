@@ -2,19 +2,22 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <unzip.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
+
+#include "check/part_names.h"
+#include "check/reader_rules.h"
+#include "check/xml_nodes.h"
+#include "check/zip_reader.h"
 
 namespace package_check {
 namespace {
+
+using Entry = ZipEntry;
 
 constexpr const char kContentTypesPart[] = "[Content_Types].xml";
 constexpr const char kContentTypesNs[] =
@@ -26,217 +29,16 @@ constexpr const char kOfficeRelationshipsNs[] =
 constexpr const char kOfficeDocumentType[] =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), Lower);
-  return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() &&
-         Lowered(text.substr(text.size() - end.size())) == Lowered(end);
-}
-
-std::string DirectoryOf(const std::string& entry) {
-  size_t slash = entry.rfind('/');
-  return slash == std::string::npos ? std::string() : entry.substr(0, slash + 1);
-}
-
-// The entry a relationship target names from `sourcePart` ("" for the
-// package): relative to the source's folder unless it starts with "/".
-std::string ResolveTarget(const std::string& sourcePart, const std::string& target) {
-  std::string path = target.substr(0, target.find('#'));
-  path = !path.empty() && path[0] == '/' ? path.substr(1) : DirectoryOf(sourcePart) + path;
-  std::vector<std::string> segments;
-  std::stringstream stream(path);
-  std::string segment;
-  while (std::getline(stream, segment, '/')) {
-    if (segment.empty() || segment == ".") continue;
-    if (segment == ".." && !segments.empty() && segments.back() != "..") {
-      segments.pop_back();
-    } else {
-      segments.push_back(segment);
-    }
-  }
-  std::string result;
-  for (const std::string& s : segments) result += (result.empty() ? "" : "/") + s;
-  return result;
-}
-
-// "word/_rels/document.xml.rels" -> "word/document.xml", "_rels/.rels" -> "";
-// false for an entry that is no relationship part.
-bool SourceOfRelationshipPart(const std::string& entry, std::string* source) {
-  const std::string kFolder = "_rels/";
-  if (!EndsWith(entry, ".rels")) return false;
-  std::string directory = DirectoryOf(entry);
-  if (directory.size() < kFolder.size() ||
-      directory.compare(directory.size() - kFolder.size(), kFolder.size(), kFolder) != 0) {
-    return false;
-  }
-  std::string name = entry.substr(directory.size());
-  name.resize(name.size() - std::strlen(".rels"));
-  *source = directory.substr(0, directory.size() - kFolder.size()) + name;
-  return true;
-}
-
-std::string RelationshipPartOf(const std::string& part) {
-  return DirectoryOf(part) + "_rels/" + part.substr(DirectoryOf(part).size()) + ".rels";
-}
-
-// ----- The ZIP, read from memory -----
-
-struct MemoryStream {
-  const std::string* bytes;
-  uint64_t position;
-};
-
-voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode) {
-  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
-  return opaque;
-}
-
-uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  uint64_t available = memory->bytes->size() - memory->position;
-  uLong count = static_cast<uLong>(std::min<uint64_t>(size, available));
-  std::memcpy(buffer, memory->bytes->data() + memory->position, count);
-  memory->position += count;
-  return count;
-}
-
-uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) {
-  return static_cast<MemoryStream*>(stream)->position;
-}
-
-long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* memory = static_cast<MemoryStream*>(stream);
-  const int64_t size = static_cast<int64_t>(memory->bytes->size());
-  int64_t target;
-  switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET:
-      if (offset > static_cast<uint64_t>(size)) return -1;
-      target = static_cast<int64_t>(offset);
-      break;
-    case ZLIB_FILEFUNC_SEEK_CUR:
-      target = static_cast<int64_t>(memory->position) + static_cast<int64_t>(offset);
-      break;
-    case ZLIB_FILEFUNC_SEEK_END:
-      target = size + static_cast<int64_t>(offset);
-      break;
-    default:
-      return -1;
-  }
-  if (target < 0 || target > size) return -1;
-  memory->position = static_cast<uint64_t>(target);
-  return 0;
-}
-
-int ZCALLBACK MemoryClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
-
-struct UnzipClose {
-  void operator()(void* file) const { unzClose(file); }
-};
-
-struct Entry {
-  std::string name;
-  std::string bytes;
-};
-
-bool ReadZip(const std::string& bytes, std::vector<Entry>* entries, std::string* error) {
-  MemoryStream stream{&bytes, 0};
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = MemoryOpen;
-  functions.zread_file = MemoryRead;
-  functions.zwrite_file = MemoryWrite;
-  functions.ztell64_file = MemoryTell;
-  functions.zseek64_file = MemorySeek;
-  functions.zclose_file = MemoryClose;
-  functions.zerror_file = MemoryError;
-  functions.opaque = &stream;
-  std::unique_ptr<void, UnzipClose> zip(unzOpen2_64("package", &functions));
-  if (zip == nullptr) {
-    *error = "not a ZIP archive (no readable central directory)";
-    return false;
-  }
-  unz_global_info64 global{};
-  if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) {
-    *error = "unzGetGlobalInfo64 failed";
-    return false;
-  }
-  int status = unzGoToFirstFile(zip.get());
-  while (status == UNZ_OK) {
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-      *error = "unreadable directory record after entry " + std::to_string(entries->size());
-      return false;
-    }
-    Entry entry;
-    entry.name.resize(info.size_filename);
-    if (unzGetCurrentFileInfo64(zip.get(), &info, &entry.name[0], entry.name.size(), nullptr, 0,
-                                nullptr, 0) != UNZ_OK) {
-      *error = "unreadable directory record after entry " + std::to_string(entries->size());
-      return false;
-    }
-    if (unzOpenCurrentFile(zip.get()) != UNZ_OK) {
-      *error = "cannot open entry " + entry.name;
-      return false;
-    }
-    char buffer[16384];
-    int count;
-    while ((count = unzReadCurrentFile(zip.get(), buffer, sizeof buffer)) > 0) {
-      entry.bytes.append(buffer, static_cast<size_t>(count));
-    }
-    int closed = unzCloseCurrentFile(zip.get());
-    if (count < 0) {
-      *error = "cannot inflate entry " + entry.name + " (error " + std::to_string(count) + ")";
-      return false;
-    }
-    if (closed == UNZ_CRCERROR) {
-      *error = "CRC mismatch in entry " + entry.name;
-      return false;
-    }
-    if (closed != UNZ_OK || entry.bytes.size() != info.uncompressed_size) {
-      *error = "entry " + entry.name + " does not have its recorded size";
-      return false;
-    }
-    entries->push_back(std::move(entry));
-    status = unzGoToNextFile(zip.get());
-  }
-  if (status != UNZ_END_OF_LIST_OF_FILE) {
-    *error = "the central directory breaks off after entry " + std::to_string(entries->size());
-    return false;
-  }
-  if (entries->size() != global.number_entry) {
-    *error = "the central directory has " + std::to_string(entries->size()) +
-             " entries, its end record says " + std::to_string(global.number_entry);
-    return false;
-  }
-  return true;
-}
-
 // ----- XML -----
 
-struct DocFree {
-  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
-};
-using OwnedDoc = std::unique_ptr<xmlDoc, DocFree>;
 struct ContextFree {
   void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 
-std::string Text(const xmlChar* text) {
-  return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
-}
+std::string Text(const xmlChar* text) { return S(text); }
 
 std::string Attribute(xmlNode* node, const char* name) {
-  xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
-  std::string result = Text(value);
-  xmlFree(value);
-  return result;
+  return Take(xmlGetNoNsProp(node, X(name)));
 }
 
 bool Is(xmlNode* node, const char* ns, const char* localName) {
@@ -294,13 +96,13 @@ class Checker {
     CheckContentTypes();
     CheckPackageRelationships();
     for (const Entry& entry : entries_) {
-      std::string source;
-      if (SourceOfRelationshipPart(entry.name, &source)) {
-        CheckRelationshipPart(entry.name, source);
-      } else if (EndsWith(entry.name, ".xml") && entry.name != kContentTypesPart) {
+      if (std::optional<std::string> source = SourceOfRelationshipPart(entry.name)) {
+        CheckRelationshipPart(entry.name, *source);
+      } else if (EndsWithIgnoringAsciiCase(entry.name, ".xml") && entry.name != kContentTypesPart) {
         CheckRelationshipAttributes(entry.name);
       }
     }
+    CheckReaderRules();
   }
 
  private:
@@ -312,25 +114,27 @@ class Checker {
       if (name.empty() || name[0] == '/' || name.back() == '/') {
         Problem("entry \"" + name + "\" is not a part name");
       }
-      if (!byName_.emplace(Lowered(name), i).second) {
+      if (!byName_.emplace(LoweredAscii(name), i).second) {
         Problem("entry " + name + " is in the archive twice");
       }
     }
   }
 
   const Entry* Find(const std::string& name) const {
-    auto found = byName_.find(Lowered(name));
+    auto found = byName_.find(LoweredAscii(name));
     return found == byName_.end() ? nullptr : &entries_[found->second];
   }
 
   void ParseXmlParts() {
     for (const Entry& entry : entries_) {
-      if (!EndsWith(entry.name, ".xml") && !EndsWith(entry.name, ".rels")) continue;
+      if (!EndsWithIgnoringAsciiCase(entry.name, ".xml") &&
+          !EndsWithIgnoringAsciiCase(entry.name, ".rels"))
+        continue;
       std::string error;
       bool tooDeep = false;
       OwnedDoc document = Parse(entry, &error, &tooDeep);
       if (document != nullptr) {
-        parsed_.emplace(Lowered(entry.name), std::move(document));
+        parsed_.emplace(LoweredAscii(entry.name), std::move(document));
       } else if (!tooDeep) {
         Problem(error);
       }
@@ -338,7 +142,7 @@ class Checker {
   }
 
   xmlDoc* Xml(const std::string& name) const {
-    auto found = parsed_.find(Lowered(name));
+    auto found = parsed_.find(LoweredAscii(name));
     return found == parsed_.end() ? nullptr : found->second.get();
   }
 
@@ -359,7 +163,7 @@ class Checker {
     for (xmlNode* node = root->children; node != nullptr; node = node->next) {
       if (Is(node, kContentTypesNs, "Default")) {
         std::string extension = Attribute(node, "Extension");
-        if (!defaults.emplace(Lowered(extension), Attribute(node, "ContentType")).second) {
+        if (!defaults.emplace(LoweredAscii(extension), Attribute(node, "ContentType")).second) {
           Problem("content type default for \"" + extension + "\" given twice");
         }
       } else if (Is(node, kContentTypesNs, "Override")) {
@@ -368,7 +172,7 @@ class Checker {
           Problem("content type override for \"" + partName + "\", which is no part name");
           continue;
         }
-        if (!overrides.emplace(Lowered(partName.substr(1)), Attribute(node, "ContentType"))
+        if (!overrides.emplace(LoweredAscii(partName.substr(1)), Attribute(node, "ContentType"))
                  .second) {
           Problem("content type override for " + partName + " given twice");
         }
@@ -379,7 +183,7 @@ class Checker {
     }
     for (const Entry& entry : entries_) {
       if (entry.name == kContentTypesPart) continue;
-      auto override = overrides.find(Lowered(entry.name));
+      auto override = overrides.find(LoweredAscii(entry.name));
       std::string type;
       if (override != overrides.end()) {
         type = override->second;
@@ -387,7 +191,7 @@ class Checker {
         size_t dot = entry.name.rfind('.');
         size_t slash = entry.name.rfind('/');
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-          auto byExtension = defaults.find(Lowered(entry.name.substr(dot + 1)));
+          auto byExtension = defaults.find(LoweredAscii(entry.name.substr(dot + 1)));
           if (byExtension != defaults.end()) type = byExtension->second;
         }
       }
@@ -488,6 +292,16 @@ class Checker {
         }
         if (node->children != nullptr) pending.push_back(node->children);
       }
+    }
+  }
+
+  void CheckReaderRules() {
+    std::vector<XmlPart> parts;
+    for (const Entry& entry : entries_) {
+      if (xmlDoc* document = Xml(entry.name)) parts.push_back({entry.name, document});
+    }
+    for (std::string& problem : ReaderRuleProblems(parts, ReaderRulesInForce())) {
+      Problem("reader rule broken: " + std::move(problem));
     }
   }
 

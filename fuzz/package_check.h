@@ -1,6 +1,7 @@
 // A check of a written package that needs no test framework, for fuzz
 // harnesses: the bytes must be a ZIP whose entries all read back with their
-// CRC, and the package must be whole, with every reference resolving.
+// CRC, and the package must be whole, with every reference resolving, and
+// keep the reader rules.
 #ifndef WMLWRITER_FUZZ_PACKAGE_CHECK_H_
 #define WMLWRITER_FUZZ_PACKAGE_CHECK_H_
 
@@ -19,7 +20,8 @@ namespace package_check {
 // - every relationship part belongs to an existing part, has unique ids and
 //   only internal targets that exist;
 // - every attribute in the relationships namespace (r:id, r:embed, ...)
-//   names a relationship of its own part.
+//   names a relationship of its own part;
+// - the reader rules in force (check/reader_rules.h).
 std::vector<std::string> Problems(const std::string& bytes);
 
 }  // namespace package_check

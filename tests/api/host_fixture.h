@@ -1,8 +1,8 @@
 // A host's view of the library for export tests: each test starts a
 // document on an in-memory stream target, calls the exports like a
 // converter, then generates and opens the package. Every generated package
-// is checked against the schema and for references that resolve in their
-// own part.
+// is checked against the schema, for references that resolve in their own
+// part and against the reader rules.
 #ifndef WMLWRITER_TESTS_API_HOST_FIXTURE_H_
 #define WMLWRITER_TESTS_API_HOST_FIXTURE_H_
 
@@ -42,7 +42,7 @@ class HostTest : public ::testing::Test {
 
   // Generates the document and opens the written package; the package is
   // checked against the schema (allowing `alsoAllowed` besides the always
-  // allowed forms) and for references that resolve.
+  // allowed forms), for references that resolve and against the reader rules.
   Package Generate(const std::vector<Deviation>& alsoAllowed = {}) {
     EXPECT_TRUE(GenerateOOXMLDocument());
     std::optional<std::string> bytes = wmlhost::ReadStream("*test.docx");
@@ -51,8 +51,7 @@ class HostTest : public ::testing::Test {
       return Package::FromBytes(std::string());
     }
     Package package = Package::FromBytes(*bytes);
-    package.ExpectSchemaValid(alsoAllowed);
-    package.ExpectReferencesResolve();
+    package.ExpectSound(alsoAllowed);
     return package;
   }
 };

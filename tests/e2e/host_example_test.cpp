@@ -18,8 +18,7 @@ TEST(HostExample, WritesAHeadingAParagraphATableAndAPicture) {
   EXPECT_EQ(result.output, "host_example: wrote " + target + "\n");
 
   const Package package = Package::FromFile(target);
-  package.ExpectSchemaValid();
-  package.ExpectReferencesResolve();
+  package.ExpectSound();
   const char* document = "word/document.xml";
   EXPECT_EQ(package.XPathString(document, "string(/w:document/w:body/w:p[1])"),
             "A document from the example host");

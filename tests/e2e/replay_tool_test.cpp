@@ -222,8 +222,7 @@ TEST(ReplayTool, NoArgumentsWriteTheSampleIntoTheWorkingDirectory) {
   ASSERT_EQ(result.exitCode, 0) << result.Describe();
   EXPECT_NE(result.output.find("wrote sample.docx"), std::string::npos) << result.output;
   const Package package = Package::FromFile(dir.File("sample.docx"));
-  package.ExpectSchemaValid();
-  package.ExpectReferencesResolve();
+  package.ExpectSound();
 }
 
 TEST(ReplayTool, BuiltInSampleIsTheSampleScriptAndMakesEveryExportCall) {

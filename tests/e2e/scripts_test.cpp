@@ -122,8 +122,7 @@ class ReplayedScript : public ::testing::TestWithParam<ScriptCase> {
 
 TEST_P(ReplayedScript, PackageIsValidAndComplete) {
   const Package package = Package::FromFile(docx_);
-  package.ExpectSchemaValid();
-  package.ExpectReferencesResolve();
+  package.ExpectSound();
   EXPECT_TRUE(package.Has("word/document.xml"));
   EXPECT_TRUE(package.Has("docProps/core.xml"));
 }

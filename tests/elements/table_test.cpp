@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "check/namespaces.h"
 #include "elements/drawing.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
-#include "support/namespaces.h"
 #include "support/package.h"
 #include "support/temp_dir.h"
 #include "support/xml_of.h"
@@ -373,9 +373,9 @@ std::unique_ptr<Paragraph> AnchoredPictureParagraph(int32_t number) {
 // declares the part prefixes.
 std::string WriteDocumentPackage(const TempDir& dir, const BodyFixture& body) {
   std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?><w:document)";
-  for (size_t i = 0; i < test_namespaces::kPartCount; ++i) {
-    xml += std::string(" xmlns:") + test_namespaces::kAll[i].prefix + "=\"" +
-           test_namespaces::kAll[i].uri + "\"";
+  for (size_t i = 0; i < package_namespaces::kPartCount; ++i) {
+    xml += std::string(" xmlns:") + package_namespaces::kAll[i].prefix + "=\"" +
+           package_namespaces::kAll[i].uri + "\"";
   }
   xml += ">" + XmlOf(body) + "</w:document>";
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "api/frame.h"
+#include "check/namespaces.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
-#include "support/namespaces.h"
 #include "support/package.h"
 #include "support/temp_dir.h"
 #include "support/xml_of.h"
@@ -474,9 +474,9 @@ TEST(LineShape, AnEndAtExactlyMinusOneIsNotWritten) {
 std::string DocumentPackage(const Paragraph& paragraph, const TempDir& dir) {
   std::string xml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                     "\n<w:document";
-  for (size_t i = 0; i < test_namespaces::kPartCount; ++i) {
-    xml += std::string(" xmlns:") + test_namespaces::kAll[i].prefix + "=\"" +
-           test_namespaces::kAll[i].uri + "\"";
+  for (size_t i = 0; i < package_namespaces::kPartCount; ++i) {
+    xml += std::string(" xmlns:") + package_namespaces::kAll[i].prefix + "=\"" +
+           package_namespaces::kAll[i].uri + "\"";
   }
   xml += "><w:body>" + XmlOf(paragraph) + "</w:body></w:document>";
 

@@ -55,8 +55,7 @@ class DocumentPackage : public ::testing::Test {
     std::optional<std::string> bytes = wmlhost::ReadStream("*doc.docx");
     if (!bytes) ADD_FAILURE() << "nothing was written";
     Package package = Package::FromBytes(bytes.value_or(""));
-    package.ExpectSchemaValid();
-    package.ExpectReferencesResolve();
+    package.ExpectSound();
     return package;
   }
 

@@ -184,8 +184,7 @@ TEST(ElementFixture, EveryGroupOfElementsMakesAValidDocument) {
   std::optional<std::string> bytes = wmlhost::ReadStream("*fixture.docx");
   ASSERT_TRUE(bytes);
   Package package = Package::FromBytes(*bytes);
-  package.ExpectSchemaValid();
-  package.ExpectReferencesResolve();
+  package.ExpectSound();
 
   const char* kDocument = "word/document.xml";
   EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p[w:pPr/w:sectPr]/w:pPr/w:spacing"), 1);

@@ -295,6 +295,7 @@ TEST_F(TargetPathTest, StreamTargetsOfAnyLength) {
     ASSERT_TRUE(bytes.has_value());
     Package package = Package::FromBytes(*bytes);
     package.ExpectReferencesResolve();
+    package.ExpectReaderRules();
     EXPECT_EQ(package.XPathString(kDocument, "string(//w:t)"), "text");
   }
 }

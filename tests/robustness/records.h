@@ -202,6 +202,7 @@ inline Package GenerateChecked(
   }
   Package package = Package::FromBytes(*bytes);
   package.ExpectReferencesResolve();
+  package.ExpectReaderRules();
   const bool picturesWithoutBytes = std::find(alsoAllowed.begin(), alsoAllowed.end(),
                                               Deviation::kPictureWithoutId) != alsoAllowed.end();
   auto endsWith = [](const std::string& text, const std::string& end) {

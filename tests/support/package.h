@@ -11,6 +11,8 @@
 //   EXPECT_EQ(pkg.XPathString("word/document.xml", "string(//w:p[1]/w:r[1]/w:t)"), "M&M");
 //   pkg.ExpectSchemaValid();        // every XML part, the always-allowed deviations only
 //   pkg.ExpectReferencesResolve();  // relationship targets, r:id attributes, content types
+//   pkg.ExpectReaderRules();        // what Word and the other readers need besides the schema
+//   pkg.ExpectSound();              // all three
 #ifndef WMLWRITER_TESTS_SUPPORT_PACKAGE_H_
 #define WMLWRITER_TESTS_SUPPORT_PACKAGE_H_
 
@@ -18,42 +20,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-// Forms that the writer produces on purpose although the schema does not
-// allow them. The first six are always allowed; the others only when a test
-// names them, because only unusual host input produces them.
-enum class Deviation {
-  // Always allowed.
-  kPageMarginsWithoutGutter,  // w:pgMar without w:gutter
-  kFontChildOrder,            // w:font children in the order charset, pitch, family, panose1
-  kFontWithoutName,           // w:font without w:name (a font registered under an empty name)
-  kTabAlignmentBoth,          // w:tabs/w:tab with w:val "both" (tab alignment code 4)
-  kTableJustifyBoth,          // w:tblPr/w:jc with w:val "both" (table alignment code 4)
-  kWrapSideNone,              // w10:wrap type "topAndBottom" with side "none" (wrap code 2)
-  // Allowed only when asked for.
-  kTableWithoutGrid,           // w:tbl without w:tblGrid (no column widths given)
-  kCheckBoxWithoutSize,        // w:checkBox without w:size or w:sizeAuto
-  kWrapThroughWithoutPolygon,  // wp:wrapThrough without wp:wrapPolygon
-  kPictureWithoutId,           // pic:cNvPr without id (the image bytes never arrived)
-  kNegativeSpaceBefore,        // w:spacing with a negative w:before
-};
+#include "check/reader_rules.h"
+#include "check/schema_check.h"
+#include "check/zip_reader.h"
 
+// Forms that the writer produces on purpose although the schema does not
+// allow them (see check/schema_check.h): the first six always allowed, the
+// others only when a test names them.
+using Deviation = package_check::Deviation;
+// The rules of the readers that the schema cannot see.
+using ReaderRule = package_check::ReaderRule;
 // One entry of the ZIP central directory, as package-writer tests see it.
-struct EntryInfo {
-  uint16_t versionMadeBy = 0;
-  uint16_t versionNeeded = 0;
-  uint16_t flag = 0;               // general-purpose bit flag
-  uint16_t compressionMethod = 0;  // 0 stored, 8 deflated
-  uint16_t dosTime = 0;            // MS-DOS time: hours << 11 | minutes << 5 | seconds / 2
-  uint16_t dosDate = 0;            // MS-DOS date: (year - 1980) << 9 | month << 5 | day
-  uint32_t crc = 0;
-  uint64_t compressedSize = 0;
-  uint64_t uncompressedSize = 0;
-  uint32_t externalAttributes = 0;
-  std::string extraField;  // the central directory's extra field, raw
-};
+using EntryInfo = package_check::EntryInfo;
 
 // One relationship of a .rels part, in document order.
 struct Relationship {
@@ -83,10 +65,6 @@ struct PackageContentTypes {
   // case, as package part names are); empty when it has none.
   std::string For(const std::string& entry) const;
 };
-
-namespace package_detail {
-struct Entry;  // one ZIP entry read into memory
-}  // namespace package_detail
 
 class Package {
  public:
@@ -161,8 +139,21 @@ class Package {
   // its own part's .rels, and every entry without a content type.
   void ExpectReferencesResolve() const;
 
+  // Fails the test once for every fault against `rules` (by default those
+  // in force, which every package the writer makes keeps), naming the part
+  // and the node.
+  void ExpectReaderRules(
+      const std::set<ReaderRule>& rules = package_check::ReaderRulesInForce()) const;
+  // What breaks `rules` in the package's XML parts, as
+  // "<part>: <node path>: <fault>".
+  std::vector<std::string> ReaderRuleProblems(const std::set<ReaderRule>& rules) const;
+  // The package check of every test that writes a package: the schema
+  // (allowing `alsoAllowed` besides the always allowed forms), references
+  // that resolve, and the reader rules in force.
+  void ExpectSound(const std::vector<Deviation>& alsoAllowed = {}) const;
+
  private:
-  using Entry = package_detail::Entry;
+  using Entry = package_check::ZipEntry;
   struct Cache;
   Package();
 

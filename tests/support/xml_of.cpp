@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
-#include "support/namespaces.h"
+#include "check/namespaces.h"
 
 namespace xml_of_detail {
 
@@ -42,8 +42,8 @@ ScratchRoot::ScratchRoot() {
   document_ = xmlNewDoc(X("1.0"));
   root_ = xmlNewDocNode(document_, nullptr, X("root"), nullptr);
   xmlDocSetRootElement(document_, root_);
-  for (size_t i = 0; i < test_namespaces::kPartCount; ++i) {
-    xmlNewNs(root_, X(test_namespaces::kAll[i].uri), X(test_namespaces::kAll[i].prefix));
+  for (size_t i = 0; i < package_namespaces::kPartCount; ++i) {
+    xmlNewNs(root_, X(package_namespaces::kAll[i].uri), X(package_namespaces::kAll[i].prefix));
   }
 }
 

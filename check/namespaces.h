@@ -1,12 +1,12 @@
-// The namespace prefixes of the package's XML parts, for the test support
-// code: the eleven that the writer declares on every part's root, in the
+// The namespace prefixes of the package's XML parts, for the package checks
+// and the test support: the eleven that the writer declares on every part's root, in the
 // writer's order, then those of the package's own parts.
-#ifndef WMLWRITER_TESTS_SUPPORT_NAMESPACES_H_
-#define WMLWRITER_TESTS_SUPPORT_NAMESPACES_H_
+#ifndef WMLWRITER_CHECK_NAMESPACES_H_
+#define WMLWRITER_CHECK_NAMESPACES_H_
 
 #include <cstddef>
 
-namespace test_namespaces {
+namespace package_namespaces {
 
 struct Prefix {
   const char* prefix;
@@ -35,6 +35,6 @@ inline constexpr Prefix kAll[] = {
 // The first kPartCount entries are the ones declared on every part's root.
 inline constexpr size_t kPartCount = 11;
 
-}  // namespace test_namespaces
+}  // namespace package_namespaces
 
-#endif  // WMLWRITER_TESTS_SUPPORT_NAMESPACES_H_
+#endif  // WMLWRITER_CHECK_NAMESPACES_H_
