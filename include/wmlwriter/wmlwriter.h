@@ -5,6 +5,13 @@
 // and records, and the 28 exported functions. Every export reports failure by
 // throwing a MAVERR value (0x8004DA14); only CreateOOXMLDocument and
 // GenerateOOXMLDocument also report through their bool results.
+//
+// One document at a time, one call at a time: while a document is under
+// construction only the thread that created it may call the exports, and
+// never two calls at once. A call from another thread, or made while another
+// call is running, throws MAVERR_FAILED at once and leaves the document as
+// it was. Once the document is generated or discarded, any thread may create
+// the next one.
 #ifndef WMLWRITER_WMLWRITER_H_
 #define WMLWRITER_WMLWRITER_H_
 

@@ -2,6 +2,9 @@
 
 #include <libxml/parser.h>
 
+#include <atomic>
+#include <thread>
+
 std::unique_ptr<WordProcessingMLDocument> theDocument;
 ContainerStack containerStack;
 std::string currentHyperlinkId;
@@ -10,12 +13,33 @@ int32_t nextZIndex = -1000;
 
 namespace {
 
+// Whether an export is running, and the thread that created the document
+// under construction: none while there is none (or while one that was made
+// outside the exports is under test). The owner is read and written only by
+// the admitted call; the flag's acquire and release order those accesses
+// between threads.
+std::atomic<bool> exportRunning{false};
+std::thread::id documentOwner;
+
 // libxml2 is set up once when the library is loaded and released when it
 // is unloaded.
 __attribute__((constructor)) void InitXmlParserOnLoad() { xmlInitParser(); }
 __attribute__((destructor)) void CleanupXmlParserOnUnload() { xmlCleanupParser(); }
 
 }  // namespace
+
+ExportAdmission::ExportAdmission() {
+  if (exportRunning.exchange(true, std::memory_order_acquire)) throw MAVERR_FAILED;
+  if (documentOwner != std::thread::id() && documentOwner != std::this_thread::get_id()) {
+    exportRunning.store(false, std::memory_order_release);
+    throw MAVERR_FAILED;
+  }
+}
+
+ExportAdmission::~ExportAdmission() {
+  documentOwner = theDocument ? std::this_thread::get_id() : std::thread::id();
+  exportRunning.store(false, std::memory_order_release);
+}
 
 WordProcessingMLDocument& CurrentDocument() {
   if (!theDocument) throw NoDocument();

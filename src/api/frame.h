@@ -91,6 +91,18 @@ Section& CurrentSectionOrDefault();
 // containers, which pointed into it.
 void DiscardDocument();
 
+// Admits one export call at a time, and only from the thread that created
+// the document under construction (any thread while there is none). A
+// refused call throws MAVERR 0x8004DA14 before anything of the builder's
+// state is touched; an admitted one holds the library until it returns.
+class ExportAdmission {
+ public:
+  ExportAdmission();
+  ~ExportAdmission();
+  ExportAdmission(const ExportAdmission&) = delete;
+  ExportAdmission& operator=(const ExportAdmission&) = delete;
+};
+
 // Runs an export's body. Any exception destroys the document and reaches
 // the host as the thrown MAVERR 0x8004DA14.
 template <typename Body>
@@ -137,6 +149,8 @@ auto InTracedFrame(Record& record, Body& body) -> decltype(body()) {
 // call trace.
 template <typename Record, typename Body>
 auto InExportFrame(Record&& call, Body&& body) -> decltype(body()) {
+  // A refused call is not traced either: the trace is the admitted calls'.
+  ExportAdmission admission;
   if (trace::callTracingRequested) return InTracedFrame(call, body);
   return InFailureFrame(body);
 }

@@ -137,6 +137,56 @@ xmlNodePtr Element::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr par
   return NewChild(parent, name);
 }
 
+namespace {
+
+// Elements nest without a bound (a table in a cell of a table in a cell
+// ..., a text box in a paragraph of a text box ...), but writing and
+// destroying them must not recurse as deep as they nest, or a deep document
+// overflows the host's stack. Every path down the tree passes through the
+// child lists, so the lists bound the recursion: a list met deeper than
+// kNestedLists lists is not written or destroyed at once but set aside,
+// and the outermost list works off what was set aside, each piece again
+// from the top of the stack. Documents that nest less are written and
+// destroyed exactly as by plain recursion.
+constexpr int kNestedLists = 48;
+
+// A list whose children are still to be written below `parent`, where they
+// go right after `after` (at the front for null).
+struct PendingWrite {
+  const ElementList* list;
+  WordProcessingMLDocument* document;
+  xmlNodePtr parent;
+  xmlNodePtr after;
+};
+
+// The library is used from one thread at a time, so this takes no lock.
+struct NestingState {
+  int writeDepth = 0;
+  std::vector<PendingWrite> pendingWrites;
+  int destroyDepth = 0;
+  std::vector<std::vector<std::unique_ptr<Element>>> pendingDestroys;
+};
+
+// Never destroyed: a document may be destroyed after every static object.
+NestingState& TheNestingState() {
+  static NestingState* state = new NestingState;
+  return *state;
+}
+
+// One more list on the way down for the duration of a scope.
+class Deeper {
+ public:
+  explicit Deeper(int& depth) : depth_(depth) { ++depth_; }
+  ~Deeper() { --depth_; }
+  Deeper(const Deeper&) = delete;
+  Deeper& operator=(const Deeper&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
 ElementList& ElementList::operator=(ElementList&& other) noexcept {
   if (this != &other) {
     Clear();
@@ -168,12 +218,60 @@ std::unique_ptr<Element> ElementList::RemoveLast() {
 }
 
 void ElementList::Clear() {
+  if (children_.empty()) return;
+  NestingState& state = TheNestingState();
+  if (state.destroyDepth >= kNestedLists) {
+    try {
+      state.pendingDestroys.push_back(std::move(children_));
+      children_.clear();
+      return;
+    } catch (const std::bad_alloc&) {
+      // No room to set them aside: destroy them here after all.
+    }
+  }
+  Deeper deeper(state.destroyDepth);
   for (auto& child : children_) child.reset();
   children_.clear();
+  if (state.destroyDepth > 1) return;
+  while (!state.pendingDestroys.empty()) {
+    std::vector<std::unique_ptr<Element>> children = std::move(state.pendingDestroys.back());
+    state.pendingDestroys.pop_back();
+    for (auto& child : children) child.reset();
+  }
+}
+
+void ElementList::WriteChildren(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  for (const auto& child : children_) child->Write(document, parent);
 }
 
 void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  for (const auto& child : children_) child->Write(document, parent);
+  NestingState& state = TheNestingState();
+  if (state.writeDepth >= kNestedLists && parent != nullptr) {
+    state.pendingWrites.push_back({this, document, parent, parent->last});
+    return;
+  }
+  Deeper deeper(state.writeDepth);
+  if (state.writeDepth > 1) {
+    WriteChildren(document, parent);
+    return;
+  }
+  try {
+    WriteChildren(document, parent);
+    while (!state.pendingWrites.empty()) {
+      PendingWrite pending = state.pendingWrites.back();
+      state.pendingWrites.pop_back();
+      // Written at the end of the parent, then moved where they belong:
+      // what the parent received after them came later in the document.
+      xmlNodePtr last = pending.parent->last;
+      pending.list->WriteChildren(pending.document, pending.parent);
+      xmlNodePtr first = last != nullptr ? last->next : pending.parent->children;
+      MoveLastChildren(pending.parent, first, pending.after);
+    }
+  } catch (...) {
+    // The nodes that were set aside belong to the part whose writing failed.
+    state.pendingWrites.clear();
+    throw;
+  }
 }
 
 namespace {

@@ -53,7 +53,8 @@ class Element {
 };
 
 // An ordered list of owned children of mixed classes. Destroying the list
-// destroys the children first to last.
+// destroys the children first to last (beyond a depth of nesting that no
+// ordinary document reaches, some of their own children only afterwards).
 class ElementList {
  public:
   ElementList() = default;
@@ -79,10 +80,13 @@ class ElementList {
   auto begin() const { return children_.begin(); }
   auto end() const { return children_.end(); }
 
-  // Writes every child below `parent`, in list order.
+  // Writes every child below `parent`, in list order. However deep lists
+  // nest, the stack does not grow with them (element.cpp says how).
   void WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent) const;
 
  private:
+  void WriteChildren(WordProcessingMLDocument* document, xmlNodePtr parent) const;
+
   std::vector<std::unique_ptr<Element>> children_;
 };
 

@@ -442,6 +442,24 @@ void SetText(xmlNodePtr node, std::string_view raw) {
   xmlFree(escaped);
 }
 
+void MoveLastChildren(xmlNodePtr parent, xmlNodePtr first, xmlNodePtr after) {
+  if (parent == nullptr || first == nullptr || first->prev == after) return;
+  xmlNodePtr last = parent->last;
+  // Cut them off the end ...
+  first->prev->next = nullptr;
+  parent->last = first->prev;
+  // ... and put them back after `after`.
+  xmlNodePtr next = after != nullptr ? after->next : parent->children;
+  first->prev = after;
+  if (after != nullptr) {
+    after->next = first;
+  } else {
+    parent->children = first;
+  }
+  last->next = next;
+  next->prev = last;
+}
+
 void DeclareNamespace(xmlNodePtr node, const char* uri, const char* prefix) {
   if (node == nullptr) return;
   PartDocument* part = PartOf(node->doc);

@@ -45,6 +45,11 @@ void SetAttr(xmlNodePtr node, const char* name, const char* value);
 // Sets the node's text to `raw`, escaped, so that the saved text equals it.
 void SetText(xmlNodePtr node, std::string_view raw);
 
+// Moves the children of `parent` from `first` to the last one so that they
+// follow `after` (an earlier child of `parent`), or come first for a null
+// `after`. Nothing for a null `first`.
+void MoveLastChildren(xmlNodePtr parent, xmlNodePtr first, xmlNodePtr after);
+
 // Declares the namespace `uri` with `prefix` on `node`, after the ones it
 // declares already (xmlNewNs); nothing when the prefix is declared there.
 void DeclareNamespace(xmlNodePtr node, const char* uri, const char* prefix);

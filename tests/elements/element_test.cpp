@@ -3,7 +3,11 @@
 #include "elements/element.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,6 +150,132 @@ TEST(ElementList, AppendMovesEveryChildInOrder) {
   EXPECT_EQ(static_cast<Tracked*>(first.back())->number, 3);
   first.RemoveLast();
   EXPECT_EQ(log, (std::vector<int>{3}));
+}
+
+// A container that writes <w:x n>, a leading child, its list, then a
+// trailing child after the list, as cells and text boxes write members
+// around their content.
+struct Nest : Element {
+  int number;
+  ElementList children;
+  explicit Nest(int number) : Element("w:x"), number(number) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override {
+    xmlNodePtr node = NewChild(parent, name);
+    SetAttr(node, "n", std::to_string(number).c_str());
+    NewChild(node, "w:lead");
+    children.WriteAll(document, node);
+    NewChild(node, "w:trail");
+    return node;
+  }
+};
+
+struct Leaf : Element {
+  std::string text;
+  explicit Leaf(std::string text) : Element("w:t"), text(std::move(text)) {}
+  xmlNodePtr Write(WordProcessingMLDocument*, xmlNodePtr parent) const override {
+    xmlNodePtr node = NewChild(parent, name);
+    SetText(node, text);
+    return node;
+  }
+};
+
+// Nests `depth` containers, each holding "before", the next one and
+// "after"; the innermost holds "inside".
+std::unique_ptr<Nest> NestedChain(int depth) {
+  auto outermost = std::make_unique<Nest>(0);
+  Nest* at = outermost.get();
+  for (int i = 1; i < depth; ++i) {
+    at->children.Add(std::make_unique<Leaf>("before " + std::to_string(i)));
+    auto next = std::make_unique<Nest>(i);
+    Nest* inner = next.get();
+    at->children.Add(std::move(next));
+    at->children.Add(std::make_unique<Leaf>("after " + std::to_string(i)));
+    at = inner;
+  }
+  at->children.Add(std::make_unique<Leaf>("inside"));
+  return outermost;
+}
+
+std::string NestedChainXml(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "<w:x n=\"" + std::to_string(i) + "\"><w:lead/>";
+    if (i + 1 < depth) open += "<w:t>before " + std::to_string(i + 1) + "</w:t>";
+    std::string closing = "<w:trail/></w:x>";
+    if (i + 1 < depth) closing = "<w:t>after " + std::to_string(i + 1) + "</w:t>" + closing;
+    close = closing + close;
+  }
+  return open + "<w:t>inside</w:t>" + close;
+}
+
+// The serialised text of a part document.
+std::string PartText(const xmlDoc* document) {
+  std::string text;
+  WritePartDocument(
+      document,
+      [](void* context, const char* bytes, size_t length) {
+        static_cast<std::string*>(context)->append(bytes, length);
+        return true;
+      },
+      &text);
+  return text;
+}
+
+// Runs `work` on a thread whose whole stack is 1 MB.
+void OnSmallStack(const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 1024 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    (*static_cast<const std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// However deep containers nest, each child lands where plain recursion
+// would put it: before, inside and after its container's other children.
+TEST(ElementList, WritesDeepNestingInDocumentOrder) {
+  for (int depth : {1, 2, 47, 48, 49, 50, 97, 300}) {
+    SCOPED_TRACE(depth);
+    std::unique_ptr<Nest> chain = NestedChain(depth);
+    EXPECT_EQ(XmlOf(*chain), NestedChainXml(depth));
+    UniqueXmlDoc part = NewPartDocument("w:document");
+    chain->Write(nullptr, xmlDocGetRootElement(part.get()));
+    EXPECT_EQ(PartText(part.get()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:document>" +
+                                        NestedChainXml(depth) + "</w:document>\n");
+  }
+}
+
+// Writing and destroying 100,000 levels fit in a 1 MB stack, and every
+// element is destroyed exactly once.
+TEST(ElementList, WritesAndDestroysAnyDepthOnASmallStack) {
+  constexpr int kDepth = 100000;
+  std::vector<int> destroyed;
+  size_t written = 0;
+  OnSmallStack([&] {
+    auto outermost = std::make_unique<Nest>(0);
+    Nest* at = outermost.get();
+    for (int i = 1; i < kDepth; ++i) {
+      at->children.Add(std::make_unique<Tracked>(&destroyed, i));
+      auto next = std::make_unique<Nest>(i);
+      Nest* inner = next.get();
+      at->children.Add(std::move(next));
+      at = inner;
+    }
+    UniqueXmlDoc part = NewPartDocument("w:document");
+    outermost->Write(nullptr, xmlDocGetRootElement(part.get()));
+    written = PartText(part.get()).size();
+    outermost.reset();
+  });
+  EXPECT_GT(written, static_cast<size_t>(kDepth) * 20);
+  ASSERT_EQ(destroyed.size(), static_cast<size_t>(kDepth - 1));
+  std::sort(destroyed.begin(), destroyed.end());
+  for (int i = 1; i < kDepth; ++i) ASSERT_EQ(destroyed[i - 1], i);
 }
 
 }  // namespace
