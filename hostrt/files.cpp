@@ -2,8 +2,12 @@
 //
 // A name that starts with "*" is a stream of the in-memory store; its bytes
 // replace the stored stream when the handle is closed, so a stream that was
-// never closed cannot be read back. Any other name is a real file.
+// never closed cannot be read back. Any other name is a real file, written
+// through a FileReplacement: the target changes only when the whole file
+// is closed.
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "host_state.h"
 
@@ -31,13 +35,17 @@ int32_t kMavOpenU8(const char* path, int32_t mode, kMavHandle* handle, int32_t /
   wmlhost::detail::HostState& state = wmlhost::detail::State();
   if (state.failNextOpen) {
     state.failNextOpen = false;
+    errno = EACCES;
     return kFailed;
   }
-  if (path == nullptr || handle == nullptr || mode != kModeCreateForWriting) return kFailed;
-  wmlhost::detail::OpenFile open{path, nullptr, std::string()};
+  if (path == nullptr || handle == nullptr || mode != kModeCreateForWriting) {
+    errno = EINVAL;
+    return kFailed;
+  }
+  wmlhost::detail::OpenFile open{path, nullptr, std::string(), 0};
   if (!IsStreamName(path)) {
-    open.file = fopen(path, "wb");
-    if (open.file == nullptr) return kFailed;
+    open.file = std::make_unique<wmlhost::detail::FileReplacement>();
+    if (!open.file->Open(path)) return kFailed;
   }
   const kMavHandle opened = state.nextHandle++;
   state.openFiles.emplace(opened, std::move(open));
@@ -49,35 +57,60 @@ int32_t kMavWrite(kMavHandle handle, const void* data, uint32_t count, uint32_t*
   if (written != nullptr) *written = 0;
   wmlhost::detail::HostState& state = wmlhost::detail::State();
   const auto found = state.openFiles.find(handle);
-  if (found == state.openFiles.end()) return kFailed;
+  if (found == state.openFiles.end()) {
+    errno = EBADF;
+    return kFailed;
+  }
   if (count == 0) return 0;
-  if (data == nullptr) return kFailed;
+  if (data == nullptr) {
+    errno = EFAULT;
+    return kFailed;
+  }
+  wmlhost::detail::OpenFile& open = found->second;
+  if (open.failure != 0) {  // a file with a hole must not replace its target
+    errno = open.failure;
+    return kFailed;
+  }
   uint32_t allowed = count;
   if (state.writeBudget) {
     if (*state.writeBudget < allowed) allowed = static_cast<uint32_t>(*state.writeBudget);
     *state.writeBudget -= allowed;
   }
-  wmlhost::detail::OpenFile& open = found->second;
   size_t done = 0;
   if (open.file == nullptr) {
     open.bytes.append(static_cast<const char*>(data), allowed);
     done = allowed;
   } else if (allowed != 0) {
-    done = fwrite(data, 1, allowed, open.file);
+    done = open.file->Write(data, allowed);
   }
   if (written != nullptr) *written = static_cast<uint32_t>(done);
-  return done == count ? 0 : kFailed;
+  if (done == count) return 0;
+  if (done == allowed) errno = ENOSPC;  // the budget ran out, as a disk does
+  if (open.file != nullptr) open.failure = errno;
+  return kFailed;
 }
 
 int32_t kMavClose(kMavHandle handle) {
   wmlhost::detail::HostState& state = wmlhost::detail::State();
   const auto found = state.openFiles.find(handle);
-  if (found == state.openFiles.end()) return kFailed;
+  if (found == state.openFiles.end()) {
+    errno = EBADF;
+    return kFailed;
+  }
   wmlhost::detail::OpenFile open = std::move(found->second);
   state.openFiles.erase(found);
-  if (open.file != nullptr) return fclose(open.file) == 0 ? 0 : kFailed;
-  state.streams[open.name] = std::move(open.bytes);
-  return 0;
+  if (open.file == nullptr) {
+    state.streams[open.name] = std::move(open.bytes);
+    return 0;
+  }
+  const wmlhost::detail::CommitFaults faults = state.failNextCommit;
+  state.failNextCommit = wmlhost::detail::CommitFaults();
+  if (open.failure != 0) {
+    open.file->Discard();
+    errno = open.failure;
+    return kFailed;
+  }
+  return open.file->Commit(faults) ? 0 : kFailed;
 }
 
 namespace wmlhost {

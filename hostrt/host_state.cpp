@@ -9,22 +9,24 @@ HostState& State() {
   return state;
 }
 
-void HostState::CloseAllFiles() {
-  for (auto& entry : openFiles) {
-    if (entry.second.file != nullptr) fclose(entry.second.file);
-  }
-  openFiles.clear();
-}
+void HostState::CloseAllFiles() { openFiles.clear(); }
 
 }  // namespace detail
 
 void FailNextOpen() { detail::State().failNextOpen = true; }
+
+void FailNextSync() { detail::State().failNextCommit.failSync = true; }
+
+void FailNextClose() { detail::State().failNextCommit.failClose = true; }
+
+void FailNextRename() { detail::State().failNextCommit.failRename = true; }
 
 void LimitWrites(uint64_t bytes) { detail::State().writeBudget = bytes; }
 
 void ResetFaults() {
   detail::HostState& state = detail::State();
   state.failNextOpen = false;
+  state.failNextCommit = detail::CommitFaults();
   state.writeBudget.reset();
 }
 

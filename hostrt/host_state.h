@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "file_replacement.h"
 #include "wmlhost/control.h"
 #include "wmlhost/runtime.h"
 
@@ -19,11 +21,13 @@ namespace wmlhost {
 namespace detail {
 
 // A file opened with kMavOpenU8: either a stream of the in-memory store,
-// whose bytes are collected here until it is closed, or a real file.
+// whose bytes are collected here until it is closed, or a real file, which
+// replaces its target when it is closed whole.
 struct OpenFile {
-  std::string name;   // the UTF-8 name it was opened with
-  FILE* file;         // null for a stream
-  std::string bytes;  // the stream's bytes so far
+  std::string name;                       // the UTF-8 name it was opened with
+  std::unique_ptr<FileReplacement> file;  // null for a stream
+  std::string bytes;                      // the stream's bytes so far
+  int failure = 0;  // errno of a failed write to a real file, which then is not replaced
 };
 
 struct HostState {
@@ -40,6 +44,7 @@ struct HostState {
   kMavHandle nextHandle = 1;  // never reused, so a stale handle stays unknown
 
   bool failNextOpen = false;
+  CommitFaults failNextCommit;          // the next close of a real file
   std::optional<uint64_t> writeBudget;  // bytes kMavWrite may still take
 
   HostState() = default;
@@ -47,7 +52,8 @@ struct HostState {
   HostState& operator=(const HostState&) = delete;
   ~HostState() { CloseAllFiles(); }
 
-  // Closes every real file still open and forgets every open stream.
+  // Gives up every real file still open (its target stays as it was) and
+  // forgets every open stream.
   void CloseAllFiles();
 };
 

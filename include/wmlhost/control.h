@@ -34,11 +34,18 @@ std::optional<std::string> ReadStream(const std::string& name);
 void ClearStreams();
 
 // Injected faults of the host's file functions, counted from the call that
-// sets them; Reset clears them all.
-// The next kMavOpenU8 fails.
+// sets them; Reset clears them all. Each fails as the system would, with
+// errno saying why.
+// The next kMavOpenU8 fails (EACCES).
 void FailNextOpen();
+// The next kMavClose of a real file fails at one of its last steps: the
+// sync of the written bytes (EIO), the close (EDQUOT) or the rename over the
+// target (EBUSY). The target then stays as it was.
+void FailNextSync();
+void FailNextClose();
+void FailNextRename();
 // Every later kMavWrite takes at most `bytes` bytes in all, then reports a
-// short write.
+// short write (ENOSPC), as a full disk does.
 void LimitWrites(uint64_t bytes);
 void ResetFaults();
 

@@ -89,13 +89,20 @@ int32_t _kMavSetError(uint32_t code, int32_t reserved1, const char* text, int32_
 // Non-zero when the host treats `path` as one of its stream files.
 int32_t kMavIsStreamFile(const char16_t* path);
 
-// Opens a host file; mode 5 creates or truncates it for writing.
-// Returns 0 and sets *handle on success, non-zero on failure.
+// Opens a host file; mode 5 creates or truncates it for writing. A real
+// file's bytes go into a temporary file in the target's folder, which
+// replaces the target (a link's destination; the link stays) when the file
+// is closed whole; the earlier file keeps its permissions. Until then, and
+// after any failure, the earlier file stays as it was.
+// Returns 0 and sets *handle on success, non-zero on failure. Every failure
+// of these three functions leaves errno saying why.
 int32_t kMavOpenU8(const char* path, int32_t mode, kMavHandle* handle, int32_t reserved);
 // Writes `count` bytes; *written receives the number written. Returns 0 when
-// every byte was written, non-zero otherwise.
+// every byte was written, non-zero otherwise; after a failed write a real
+// file takes nothing more and will not replace its target.
 int32_t kMavWrite(kMavHandle handle, const void* data, uint32_t count, uint32_t* written);
-// Closes a host file. Returns 0 on success.
+// Closes a host file: a real file is synced, closed and renamed over its
+// target. Returns 0 on success; on failure the temporary file is removed.
 int32_t kMavClose(kMavHandle handle);
 
 // Looks a setting up by name; *handle stays 0 when there is none.

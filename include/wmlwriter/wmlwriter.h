@@ -26,8 +26,9 @@
 
 // The host's error enumeration.
 enum MAVERR : uint32_t {
-  MAVERR_NO_MEMORY_FILE = 0x8004C201,  // the package's memory buffer cannot be had
-  MAVERR_FAILED = 0x8004DA14,          // thrown by every export on failure
+  MAVERR_NO_MEMORY_FILE = 0x8004C201,      // the package's memory buffer cannot be had
+  MAVERR_TARGET_NOT_WRITTEN = 0x8004C202,  // the target could not be written
+  MAVERR_FAILED = 0x8004DA14,              // thrown by every export on failure
 };
 
 // ----- Boundary enumerations (any 32-bit value can be cast in) -----

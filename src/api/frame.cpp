@@ -64,6 +64,7 @@ bool CreateOOXMLDocument(const char16_t* path) {
     // A hyperlink of an earlier document names a relationship that this one
     // does not have.
     currentHyperlinkId.clear();
+    if (path == nullptr) return false;  // no target: no document
     theDocument = std::make_unique<WordProcessingMLDocument>();
     return theDocument->OpenPackage(path);
   });

@@ -1,6 +1,7 @@
 #include "package/package.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -92,6 +93,7 @@ PackageOutput::~PackageOutput() {
 }
 
 bool PackageOutput::Open(const char16_t* path) {
+  if (path == nullptr) return false;  // no target to write
   utf8Path_ = Utf8Str(path).text;
   outputPath_.reset();
   bool hasStar = utf8Path_.find('*') != std::string::npos;
@@ -124,10 +126,18 @@ bool PackageOutput::Generate(WordProcessingMLDocument& document) {
   document.Save(&document, container_, nullptr);
   opcContainer* container = container_;
   container_ = nullptr;
+  errno = 0;
   bool finished = opcContainerClose(container, OPC_CLOSE_TRIM);
+  // Written straight into a file, the package's failure is the file's: the
+  // system's reason is still at hand.
+  int closeError = memoryFile_ ? 0 : errno;
   bool written = finished;
+  if (memoryFile_ && memoryFile_->overflowed) {
+    RecordNoMemoryFile();
+  } else if (!finished) {
+    RecordTargetNotWritten("the package could not be finished", closeError);
+  }
   if (memoryFile_) {
-    if (memoryFile_->overflowed) RecordNoMemoryFile();
     // A package that is not whole is never written: a truncated file would
     // pass for a document.
     if (finished) written = WriteTarget();
@@ -137,13 +147,30 @@ bool PackageOutput::Generate(WordProcessingMLDocument& document) {
   return written;
 }
 
+// The host's file functions leave errno saying why they failed.
 bool PackageOutput::WriteTarget() {
   kMavHandle handle = 0;
-  if (kMavOpenU8(outputPath_->c_str(), 5, &handle, 0) != 0) return false;
+  errno = 0;
+  if (kMavOpenU8(outputPath_->c_str(), 5, &handle, 0) != 0) {
+    RecordTargetNotWritten("cannot be opened for writing", errno);
+    return false;
+  }
   uint32_t count = 0;
+  errno = 0;
   int32_t result = kMavWrite(handle, memoryFile_->data.get(), memoryFile_->size, &count);
+  int writeError = errno;
+  errno = 0;
   int32_t closed = kMavClose(handle);
-  return result == 0 && count == memoryFile_->size && closed == 0;
+  int closeError = errno;
+  if (result != 0 || count != memoryFile_->size) {
+    RecordTargetNotWritten("cannot be written", writeError);
+    return false;
+  }
+  if (closed != 0) {
+    RecordTargetNotWritten("cannot be finished", closeError);
+    return false;
+  }
+  return true;
 }
 
 // One record for a buffer that cannot be had and for a package that does
@@ -152,4 +179,11 @@ bool PackageOutput::WriteTarget() {
 // are part of what it reads, not a pointer into this source.
 void PackageOutput::RecordNoMemoryFile() const {
   _kMavSetError(kNoMemoryFileError, 0, utf8Path_.c_str(), 0, "WordProcessingMLDocument.cpp", 127);
+}
+
+// "/home/a/out.docx: cannot be written: No space left on device".
+void PackageOutput::RecordTargetNotWritten(const char* what, int systemError) const {
+  std::string text = utf8Path_ + ": " + what;
+  if (systemError != 0) text += std::string(": ") + std::strerror(systemError);
+  _kMavSetError(kTargetNotWrittenError, 0, text.c_str(), 0, "package.cpp", __LINE__);
 }

@@ -46,6 +46,11 @@ constexpr int32_t kMaximumCapacityUnits = 4095;  // the largest that fits in 32 
 // The host error code left when the memory buffer cannot be had or the
 // package does not fit into it.
 constexpr uint32_t kNoMemoryFileError = 0x8004C201;
+// The host error code left when the target was not written: it could not be
+// opened, a write failed, the file could not be finished (flushed, closed,
+// put in place), or the package itself could not be finished. The record's
+// text is the target path, what failed and the system's reason.
+constexpr uint32_t kTargetNotWrittenError = 0x8004C202;
 
 // The capacity in bytes that the host setting asks for.
 uint32_t PackageCapacity();
@@ -70,8 +75,8 @@ class PackageOutput {
   // package could not be created.
   bool Open(const char16_t* path);
   // Saves the document's parts, finishes the package and writes the target.
-  // False when the package did not fit (an error record is left), could not
-  // be finished, or the target could not be written.
+  // False when the package did not fit, could not be finished, or the target
+  // could not be written; each leaves one error record.
   bool Generate(WordProcessingMLDocument& document);
 
   opcContainer* container() const { return container_; }
@@ -79,6 +84,8 @@ class PackageOutput {
  private:
   bool WriteTarget();
   void RecordNoMemoryFile() const;
+  // `systemError` is an errno value, 0 when the system gave no reason.
+  void RecordTargetNotWritten(const char* what, int systemError) const;
 
   opcContainer* container_ = nullptr;
   // The UTF-8 name under which the memory package is written through the

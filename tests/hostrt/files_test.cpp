@@ -1,13 +1,18 @@
-// Host files: the stream-file test, the stream store, real files and the
-// injected faults of kMavOpenU8 and kMavWrite.
+// Host files: the stream-file test, the stream store, real files that
+// replace their targets only when written whole, and the injected faults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "wmlhost/control.h"
@@ -213,15 +218,22 @@ TEST_F(HostFiles, LimitWritesGivesShortWrites) {
     uint32_t written = 99;
     EXPECT_EQ(kMavWrite(handle, "abc", 3, &written), 0);
     EXPECT_EQ(written, 3u);
+    errno = 0;
     EXPECT_NE(kMavWrite(handle, "defgh", 5, &written), 0);
     EXPECT_EQ(written, 3u);
+    EXPECT_EQ(errno, ENOSPC);  // as a full disk reports it
     EXPECT_NE(kMavWrite(handle, "i", 1, &written), 0);
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(kMavWrite(handle, "", 0, &written), 0);  // nothing asked, nothing short
-    EXPECT_EQ(kMavClose(handle), 0);
-    const std::string kept =
-        stream ? wmlhost::ReadStream(path).value_or("(none)") : FileBytes(path);
-    EXPECT_EQ(kept, "abcdef");  // what was taken stays, as in a full disk
+    if (stream) {
+      EXPECT_EQ(kMavClose(handle), 0);
+      EXPECT_EQ(wmlhost::ReadStream(path), "abcdef");  // what was taken stays
+    } else {
+      errno = 0;
+      EXPECT_NE(kMavClose(handle), 0);  // a file with a hole does not replace its target
+      EXPECT_EQ(errno, ENOSPC);
+      EXPECT_FALSE(fs::exists(path));
+    }
 
     wmlhost::ResetFaults();
     EXPECT_EQ(WriteWhole(path, "unlimited").write, 0);
@@ -232,6 +244,135 @@ TEST_F(HostFiles, LimitWritesGivesShortWrites) {
   EXPECT_EQ(none.count, 0u);
   wmlhost::Reset();
   EXPECT_EQ(WriteWhole("*zero", "x").write, 0);
+}
+
+// The names in the test's directory, sorted.
+std::vector<std::string> Names(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Until the close the bytes sit in a temporary file beside the target; the
+// close puts them in its place, and nothing else is left in the folder.
+TEST_F(HostFiles, RealFileReplacesItsTargetOnlyWhenClosed) {
+  const fs::path path = Directory() / "out.docx";
+  std::ofstream(path, std::ios::binary) << "earlier";
+  kMavHandle handle = 0;
+  ASSERT_EQ(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
+  uint32_t written = 0;
+  ASSERT_EQ(kMavWrite(handle, "later", 5, &written), 0);
+  EXPECT_EQ(FileBytes(path), "earlier");
+  EXPECT_EQ(Names(Directory()).size(), 2u);  // the target and the file that replaces it
+  ASSERT_EQ(kMavClose(handle), 0);
+  EXPECT_EQ(FileBytes(path), "later");
+  EXPECT_EQ(Names(Directory()), std::vector<std::string>{"out.docx"});
+
+  // A file given up while open leaves the target as it was.
+  ASSERT_EQ(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
+  ASSERT_EQ(kMavWrite(handle, "lost", 4, &written), 0);
+  wmlhost::Reset();
+  EXPECT_EQ(FileBytes(path), "later");
+  EXPECT_EQ(Names(Directory()), std::vector<std::string>{"out.docx"});
+}
+
+// A fault at any step leaves the earlier file byte for byte, or no file
+// where there was none, removes what was written, and says why in errno.
+TEST_F(HostFiles, FaultAtEachStepKeepsTheEarlierFile) {
+  struct Case {
+    const char* step;
+    void (*inject)();
+    int error;
+  };
+  const Case cases[] = {
+      {"open", wmlhost::FailNextOpen, EACCES},
+      {"write", [] { wmlhost::LimitWrites(3); }, ENOSPC},
+      {"sync", wmlhost::FailNextSync, EIO},
+      {"close", wmlhost::FailNextClose, EDQUOT},
+      {"rename", wmlhost::FailNextRename, EBUSY},
+  };
+  const std::string earlier("PK\x03\x04 the earlier document\0", 26);
+  for (const Case& c : cases) {
+    for (const bool existed : {true, false}) {
+      SCOPED_TRACE(std::string(c.step) + (existed ? ", earlier file" : ", new file"));
+      wmlhost::Reset();
+      const fs::path path = Directory() / "out.docx";
+      fs::remove(path);
+      if (existed) std::ofstream(path, std::ios::binary) << earlier;
+      c.inject();
+      errno = 0;
+      const Written result = WriteWhole(path.string(), "the new document");
+      EXPECT_TRUE(result.open != 0 || result.write != 0 || result.close != 0);
+      EXPECT_EQ(errno, c.error) << std::strerror(errno);
+      EXPECT_EQ(fs::exists(path), existed);
+      if (existed) {
+        EXPECT_EQ(FileBytes(path), earlier);
+      }
+      EXPECT_EQ(Names(Directory()).size(), existed ? 1u : 0u);
+    }
+  }
+  // Each fault fails one close only.
+  wmlhost::Reset();
+  wmlhost::FailNextRename();
+  EXPECT_NE(WriteWhole((Directory() / "a").string(), "a").close, 0);
+  EXPECT_EQ(WriteWhole((Directory() / "a").string(), "a").close, 0);
+}
+
+TEST_F(HostFiles, ReplacementKeepsPermissionsAndLinks) {
+  const fs::path target = Directory() / "real" / "target.docx";
+  fs::create_directory(target.parent_path());
+  std::ofstream(target, std::ios::binary) << "earlier";
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  fs::create_symlink("real/target.docx", Directory() / "relative.docx");
+  fs::create_symlink(Directory() / "relative.docx", Directory() / "chained.docx");
+  fs::create_symlink(Directory() / "real" / "new.docx", Directory() / "dangling.docx");
+  struct Case {
+    const char* link;
+    fs::path destination;
+  };
+  const Case cases[] = {
+      {"relative.docx", target},
+      {"chained.docx", target},
+      {"dangling.docx", Directory() / "real" / "new.docx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    const fs::path link = Directory() / c.link;
+    ASSERT_EQ(WriteWhole(link.string(), std::string("through ") + c.link).close, 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(FileBytes(c.destination), std::string("through ") + c.link);
+  }
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+
+  // A new file gets the usual mode, the umask taken off.
+  const mode_t previous = umask(027);
+  const fs::path fresh = Directory() / "fresh.docx";
+  EXPECT_EQ(WriteWhole(fresh.string(), "new").close, 0);
+  umask(previous);
+  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0640));
+
+  // A loop of links names no file.
+  fs::create_symlink(Directory() / "loop-b", Directory() / "loop-a");
+  fs::create_symlink(Directory() / "loop-a", Directory() / "loop-b");
+  errno = 0;
+  EXPECT_NE(WriteWhole((Directory() / "loop-a").string(), "x").open, 0);
+  EXPECT_EQ(errno, ELOOP);
+}
+
+// What cannot be replaced is written in place (a device) or refused (a
+// folder); neither is ever renamed over.
+TEST_F(HostFiles, TargetsThatAreNotFiles) {
+  const Written device = WriteWhole("/dev/null", "discarded");
+  EXPECT_EQ(device.close, 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  errno = 0;
+  EXPECT_NE(WriteWhole(Directory().string(), "x").open, 0);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_NE(WriteWhole(Directory().string() + "/", "x").open, 0);
+  EXPECT_TRUE(Names(Directory()).empty());
 }
 
 }  // namespace

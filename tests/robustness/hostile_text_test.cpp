@@ -321,15 +321,27 @@ TEST_F(TargetPathTest, FileTargetsThatCannotBeOpened) {
     ASSERT_TRUE(CreateOOXMLDocument(c.path.c_str()));
     AddSomeContent();
     EXPECT_FALSE(GenerateOOXMLDocument());
+    const std::vector<wmlhost::ErrorRecord> records = wmlhost::ErrorRecords();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].code, MAVERR_TARGET_NOT_WRITTEN);
+    const std::string path(c.path.begin(), c.path.end());  // the test's paths are ASCII
+    EXPECT_EQ(records[0].text.find(path + ": cannot be opened for writing: "), 0u)
+        << records[0].text;
     // The document is gone all the same.
     ExpectMaverr([] { SetHeaderEvenOdd(true); }, "a call after the generation");
   }
 }
 
-TEST_F(TargetPathTest, NullPathIsAnEmptyPath) {
-  ASSERT_TRUE(CreateOOXMLDocument(nullptr));
+// No path names no target: nothing is started, and an unfinished document
+// is given up as for any new one.
+TEST_F(TargetPathTest, NullPathStartsNoDocument) {
+  ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
   AddSomeContent();
-  EXPECT_FALSE(GenerateOOXMLDocument());
+  EXPECT_FALSE(CreateOOXMLDocument(nullptr));
+  ExpectMaverr([] { AddSomeContent(); }, "content after the null path");
+  ExpectMaverr([] { GenerateOOXMLDocument(); }, "a generation after the null path");
+  EXPECT_FALSE(wmlhost::ReadStream("*test.docx").has_value());
+  EXPECT_TRUE(wmlhost::ErrorRecords().empty());
 }
 
 }  // namespace

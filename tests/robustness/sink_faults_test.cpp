@@ -1,12 +1,19 @@
 // Faults of where the package goes: a host file or stream that takes fewer
 // bytes than offered, a target that cannot be opened, a file that cannot be
-// written, a package larger than its memory buffer. Generation reports each
-// of them with false, and never reports a target that is not whole as
-// written.
+// written, synced, closed or put in place, a full file system, a package
+// larger than its memory buffer. Generation reports each of them with false
+// and an error record, never reports a target that is not whole as
+// written, and never harms the file that was at the target before.
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -35,6 +42,15 @@ std::optional<std::string> FileBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Picture bytes that deflate cannot shrink; `state` carries the generator
+// from one call to the next.
+void FillWithNoise(std::vector<unsigned char>& bytes, uint32_t& state) {
+  for (unsigned char& byte : bytes) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<unsigned char>(state >> 24);
+  }
 }
 
 size_t NoMemoryFileRecords() {
@@ -83,6 +99,7 @@ TEST_F(SinkFaultTest, ShortWritesToAStream) {
     wmlhost::LimitWrites(limit);
     const bool written = GenerateOOXMLDocument();
     EXPECT_EQ(written, limit >= whole);
+    EXPECT_EQ(wmlhost::ErrorRecords().size(), written ? 0u : 1u);
     std::optional<std::string> bytes = wmlhost::ReadStream(kStream);
     if (written) {
       ASSERT_TRUE(bytes.has_value());
@@ -93,27 +110,116 @@ TEST_F(SinkFaultTest, ShortWritesToAStream) {
   }
 }
 
-TEST_F(SinkFaultTest, ShortWritesToAHostFile) {
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fault at any step of writing a host file: generation returns false,
+// the earlier file stays byte for byte (or no file appears where there was
+// none), nothing else is left in the folder, and one error record names
+// the target, what failed and the system's reason.
+TEST_F(SinkFaultTest, AFaultAtAnyStepKeepsTheEarlierFile) {
   const size_t whole = WholePackageSize();
-  TempDir folder;
-  const std::string path = folder.File("out.docx");
-  const std::u16string target(path.begin(), path.end());
-  for (uint64_t limit : {uint64_t{0}, uint64_t{512}, uint64_t{whole - 1}, uint64_t{whole}}) {
-    SCOPED_TRACE("limit " + std::to_string(limit) + " of " + std::to_string(whole));
-    wmlhost::Reset();
-    ASSERT_TRUE(CreateOOXMLDocument(target.c_str()));
-    AddDocumentContent();
-    wmlhost::LimitWrites(limit);
-    const bool written = GenerateOOXMLDocument();
-    EXPECT_EQ(written, limit >= whole);
-    std::optional<std::string> bytes = FileBytes(path);
-    ASSERT_TRUE(bytes.has_value());
-    if (written) {
-      EXPECT_TRUE(Package::Opens(*bytes));
-    } else {
-      EXPECT_LT(bytes->size(), whole);
+  struct Case {
+    const char* step;
+    std::function<void()> inject;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"open", wmlhost::FailNextOpen, "cannot be opened for writing: Permission denied"},
+      {"write, nothing taken", [] { wmlhost::LimitWrites(0); },
+       "cannot be written: No space left on device"},
+      {"write, 512 bytes taken", [] { wmlhost::LimitWrites(512); },
+       "cannot be written: No space left on device"},
+      {"write, all but a byte taken", [whole] { wmlhost::LimitWrites(whole - 1); },
+       "cannot be written: No space left on device"},
+      {"sync", wmlhost::FailNextSync, "cannot be finished: Input/output error"},
+      {"close", wmlhost::FailNextClose, "cannot be finished: Disk quota exceeded"},
+      {"rename", wmlhost::FailNextRename, "cannot be finished: Device or resource busy"},
+  };
+  const std::string earlier(20'000, 'e');
+  for (const Case& c : cases) {
+    for (const bool existed : {true, false}) {
+      SCOPED_TRACE(std::string(c.step) + (existed ? ", earlier file" : ", no earlier file"));
+      wmlhost::Reset();
+      TempDir folder;
+      const std::string path = folder.File("out.docx");
+      if (existed) std::ofstream(path, std::ios::binary) << earlier;
+      const std::u16string target(path.begin(), path.end());
+      ASSERT_TRUE(CreateOOXMLDocument(target.c_str()));
+      AddDocumentContent();
+      c.inject();
+      EXPECT_FALSE(GenerateOOXMLDocument());
+      EXPECT_EQ(FileBytes(path), existed ? std::optional<std::string>(earlier) : std::nullopt);
+      EXPECT_EQ(Names(folder.path()).size(), existed ? 1u : 0u);
+      const std::vector<wmlhost::ErrorRecord> records = wmlhost::ErrorRecords();
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(records[0].code, MAVERR_TARGET_NOT_WRITTEN);
+      EXPECT_EQ(records[0].text, path + ": " + c.report);
     }
   }
+}
+
+// A successful generation replaces the earlier file, keeps its permissions,
+// and through a symbolic link replaces the link's destination.
+TEST_F(SinkFaultTest, ReplacingTheEarlierFileKeepsItsModeAndLinks) {
+  TempDir folder;
+  const std::string destination = folder.File("kept.docx");
+  const std::string link = folder.File("link.docx");
+  std::ofstream(destination, std::ios::binary) << "earlier";
+  ASSERT_EQ(chmod(destination.c_str(), 0604), 0);
+  std::filesystem::create_symlink("kept.docx", link);
+  const std::u16string target(link.begin(), link.end());
+  ASSERT_TRUE(CreateOOXMLDocument(target.c_str()));
+  AddDocumentContent();
+  ASSERT_TRUE(GenerateOOXMLDocument());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::optional<std::string> bytes = FileBytes(destination);
+  ASSERT_TRUE(bytes.has_value());
+  Package::FromBytes(*bytes).ExpectReferencesResolve();
+  struct stat status {};
+  ASSERT_EQ(stat(destination.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0604u);
+  EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"kept.docx", "link.docx"}));
+  EXPECT_TRUE(wmlhost::ErrorRecords().empty());
+}
+
+// A file system that really runs out of space: a small one mounted for
+// the test, where the machine lets the test mount one.
+TEST_F(SinkFaultTest, AFullFileSystemKeepsTheEarlierFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  TempDir folder;
+  if (mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no small file system to fill: mount: " << std::strerror(errno);
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{folder.path()};
+  const std::string path = folder.File("out.docx");
+  const std::string earlier(20'000, 'e');
+  std::ofstream(path, std::ios::binary) << earlier;
+  const std::u16string target(path.begin(), path.end());
+  ASSERT_TRUE(CreateOOXMLDocument(target.c_str()));
+  AddDocumentContent();
+  std::vector<unsigned char> noise(60'000);  // more than the space that is left
+  uint32_t state = 99;
+  FillWithNoise(noise, state);
+  robustness::AddInlinePicture();
+  AddPictureStream(noise.data(), noise.size(), robustness::kPng);
+  EXPECT_FALSE(GenerateOOXMLDocument());
+  EXPECT_EQ(FileBytes(path), earlier);
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"out.docx"});
+  const std::vector<wmlhost::ErrorRecord> records = wmlhost::ErrorRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].code, MAVERR_TARGET_NOT_WRITTEN);
+  EXPECT_EQ(records[0].text, path + ": cannot be written: No space left on device");
 }
 
 TEST_F(SinkFaultTest, TargetThatCannotBeOpened) {
@@ -159,6 +265,11 @@ TEST_F(SinkFaultTest, StreamFileWrittenStraight) {
   ASSERT_TRUE(CreateOOXMLDocument(u"/dev/full"));
   AddDocumentContent();
   EXPECT_FALSE(GenerateOOXMLDocument());
+  const std::vector<wmlhost::ErrorRecord> records = wmlhost::ErrorRecords();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].code, MAVERR_TARGET_NOT_WRITTEN);
+  EXPECT_EQ(records[0].text.find("/dev/full: the package could not be finished"), 0u)
+      << records[0].text;
 }
 
 TEST_F(SinkFaultTest, StreamFileWrittenStraightWhenAllIsWell) {
@@ -183,10 +294,7 @@ TEST_F(SinkFaultTest, PictureLargerThanTheBuffer) {
   AddDocumentContent();
   std::vector<unsigned char> bytes(50'000'000);
   uint32_t state = 12345;
-  for (unsigned char& byte : bytes) {  // noise, which deflate cannot shrink
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<unsigned char>(state >> 24);
-  }
+  FillWithNoise(bytes, state);
   robustness::AddInlinePicture();
   AddPictureStream(bytes.data(), bytes.size(), robustness::kPng);
   EXPECT_FALSE(GenerateOOXMLDocument());
@@ -203,10 +311,7 @@ TEST_F(SinkFaultTest, ManyPicturesOutgrowASmallBuffer) {
   std::vector<unsigned char> bytes(64 * 1024);
   uint32_t state = 7;
   for (int picture = 0; picture < 20; ++picture) {
-    for (unsigned char& byte : bytes) {
-      state = state * 1103515245u + 12345u;
-      byte = static_cast<unsigned char>(state >> 24);
-    }
+    FillWithNoise(bytes, state);
     robustness::AddInlinePicture();
     AddPictureStream(bytes.data(), bytes.size(), robustness::kPng);
   }
