@@ -5,9 +5,12 @@
 #include <atomic>
 #include <thread>
 
+#include "host/settings.h"
+
 std::unique_ptr<WordProcessingMLDocument> theDocument;
 ContainerStack containerStack;
 std::string currentHyperlinkId;
+bool tablesInHeadersAndFooters = false;
 int32_t nextShapeNumber = 0;
 int32_t nextZIndex = -1000;
 
@@ -65,6 +68,7 @@ bool CreateOOXMLDocument(const char16_t* path) {
     // does not have.
     currentHyperlinkId.clear();
     if (path == nullptr) return false;  // no target: no document
+    tablesInHeadersAndFooters = HostSetting(kHeaderFooterTablesSetting).value_or(0) == 1;
     theDocument = std::make_unique<WordProcessingMLDocument>();
     return theDocument->OpenPackage(path);
   });

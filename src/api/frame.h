@@ -63,6 +63,9 @@ extern ContainerStack containerStack;
 // The relationship id of the last AddHyperLink; runs flagged as hyperlinks
 // take it.
 extern std::string currentHyperlinkId;
+// Whether tables that the host adds to a header or footer are built there;
+// the host setting is read when a document is created.
+extern bool tablesInHeadersAndFooters;
 // Document-wide counters of VML shapes, restarted with every document.
 extern int32_t nextShapeNumber;
 extern int32_t nextZIndex;

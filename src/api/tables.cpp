@@ -1,10 +1,12 @@
 // The table exports: AddTable opens a table in the cell, text box or
-// section on top of the container stack, AddTableRow adds a whole row and
-// opens its content cells, ExitCell and ExitTable close them again.
+// section on top of the container stack (or, when the host asks for it, the
+// header or footer part), AddTableRow adds a whole row and opens its content
+// cells, ExitCell and ExitTable close them again.
 //
 // Every opening call pushes as many entries as the matching exits pop, also
 // when nothing can be built (null entries), so that a table the host puts
-// where none can go (a header, an open paragraph) is dropped as a whole.
+// where none can go (an open paragraph; a header unless asked for) is
+// dropped as a whole.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "elements/section.h"
 #include "elements/table.h"
 #include "elements/vml.h"
+#include "parts/WordProcessingMLHeaderFooter.h"
 
 namespace {
 
@@ -42,18 +45,24 @@ std::unique_ptr<Paragraph> SpacerParagraph(int32_t before, int32_t after) {
   return spacer;
 }
 
-// The containers that hold tables: a cell, a text box or a section, as
-// found on top of the container stack. At most one is set.
+// The containers that hold tables: a cell, a text box, a section or, when
+// the host has asked for tables there, a header or footer part, as found on
+// top of the container stack. At most one is set.
 struct BlockContainer {
   Cell* cell = nullptr;
   TextBox* textBox = nullptr;
   Section* section = nullptr;
+  WordProcessingMLHeaderFooter* part = nullptr;
 
   static BlockContainer OnTop() {
-    return {containerStack.topAs<Cell>(), containerStack.topAs<TextBox>(),
-            containerStack.topAs<Section>()};
+    return {
+        containerStack.topAs<Cell>(), containerStack.topAs<TextBox>(),
+        containerStack.topAs<Section>(),
+        tablesInHeadersAndFooters ? containerStack.topAs<WordProcessingMLHeaderFooter>() : nullptr};
   }
-  bool exists() const { return cell != nullptr || textBox != nullptr || section != nullptr; }
+  bool exists() const {
+    return cell != nullptr || textBox != nullptr || section != nullptr || part != nullptr;
+  }
 
   // REQUIRES: exists().
   void AddParagraph(std::unique_ptr<Paragraph> paragraph) const {
@@ -61,22 +70,26 @@ struct BlockContainer {
       cell->AddChild(std::move(paragraph));
     } else if (textBox != nullptr) {
       textBox->content.AddChild(std::move(paragraph));
-    } else {
+    } else if (section != nullptr) {
       section->AppendParagraph(std::move(paragraph));
+    } else {
+      part->AppendParagraph(std::move(paragraph));
     }
   }
 
-  // REQUIRES: exists(). A section takes the table straight into its blocks:
-  // its last paragraph stays the one that later object-only content may
-  // join.
+  // REQUIRES: exists(). A section or a part takes the table straight into
+  // its blocks: its last paragraph stays the one that later object-only
+  // content may join.
   Table& AddTable(std::unique_ptr<Table> table) const {
     Table& stored = *table;
     if (cell != nullptr) {
       cell->AddChild(std::move(table));
     } else if (textBox != nullptr) {
       textBox->content.AddChild(std::move(table));
-    } else {
+    } else if (section != nullptr) {
       section->blocks.Add(std::move(table));
+    } else {
+      part->blocks.Add(std::move(table));
     }
     return stored;
   }

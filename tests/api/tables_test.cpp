@@ -449,6 +449,145 @@ TEST_F(TableTest, TableInAHeaderIsDroppedAndTheStackStaysBalanced) {
   EXPECT_EQ(package.XPathStrings(kDocument, "//w:t"), (std::vector<std::string>{"body text"}));
 }
 
+// A letterhead: a table in a header, with space above and below, a
+// hyperlink in one cell and a picture in the other, built when the host
+// asks for tables in headers and footers.
+class HeaderTableTest : public TableTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    wmlhost::SetSetting("Global.OOXMLHeaderFooterTables", 1);
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));  // the setting is read here
+    OpenSection(-1);
+  }
+
+  static void AddLinkedText(const char16_t* text, const char16_t* address, int32_t location) {
+    _HYPERLINKFORMAT link{};
+    link.address = address;
+    link.location = location;
+    AddHyperLink(&link);
+    AddParagraph(nullptr);
+    _CHARFORMAT format{};
+    format.fontName = u"Arial";
+    format.flags = 0x2000;  // the run belongs to the hyperlink
+    AddTextRun(text, &format, nullptr);
+    ExitParagraph();
+  }
+
+  static void AddOnePixelPicture() {
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+        0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+        0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xC9, 0xFE, 0x92,
+        0xEF, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    _PARAGRAPHFORMAT paragraph{};
+    paragraph.breakType = 2;
+    _PICTUREFORMAT picture{};
+    picture.width = picture.height = 720;
+    picture.paragraphFormat = &paragraph;
+    AddPicture(&picture);
+    AddPictureStream(const_cast<unsigned char*>(kPng), sizeof kPng, static_cast<IMF_FORMAT>(18));
+  }
+
+  // A two-cell letterhead table in the part on top: the linked name on the
+  // left, the logo on the right.
+  static void AddLetterhead(int32_t linkLocation) {
+    OpenTable({{4000, 2000}, 100});
+    OpenRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
+    AddLinkedText(u"Example Ltd", u"https://example.com/", linkLocation);
+    ExitCell();
+    AddOnePixelPicture();
+    ExitCell();
+    ExitTable(300);
+  }
+};
+
+TEST_F(HeaderTableTest, TablesAreBuiltInHeadersAndFootersWithTheirLinksAndPictures) {
+  struct Case {
+    const char* part;
+    void (*open)(_LE_WHEREVISIBLE);
+    void (*exit)();
+    int32_t linkLocation;  // the hyperlink's part
+    const char* root;
+  } cases[] = {
+      {"header", AddHeader, ExitHeader, 1, "/w:hdr"},
+      {"footer", AddFooter, ExitFooter, 2, "/w:ftr"},
+  };
+  for (const Case& c : cases) {
+    c.open(static_cast<_LE_WHEREVISIBLE>(0));
+    AddLetterhead(c.linkLocation);
+    AddText(u"below the table");
+    c.exit();
+  }
+  AddText(u"body text");
+
+  // Generate checks that every reference resolves in its own part: the
+  // hyperlink and the picture are related from the header or footer.
+  Package package = Generate();
+  for (const Case& c : cases) {
+    const std::string part = c.part == std::string("header") ? kHeader : "word/footerfId0.xml";
+    const std::string root = c.root;
+    EXPECT_EQ(package.XPathString(part, "string(" + root + "/w:p[1]/w:pPr/w:spacing/@w:before)"),
+              "80")
+        << c.part;
+    EXPECT_EQ(package.XPathString(part, "string(" + root + "/w:tbl/w:tr/w:tc[1])"), "Example Ltd")
+        << c.part;
+    EXPECT_EQ(package.XPathCount(part, "count(" + root + "/w:tbl/w:tr/w:tc[1]//w:hyperlink)"), 1)
+        << c.part;
+    EXPECT_EQ(package.XPathCount(part, "count(" + root + "/w:tbl/w:tr/w:tc[2]//a:blip)"), 1)
+        << c.part;
+    EXPECT_EQ(
+        package.XPathString(
+            part, "string(" + root + "/w:tbl/following-sibling::w:p[1]/w:pPr/w:spacing/@w:after)"),
+        "280")
+        << c.part;
+    EXPECT_EQ(package.XPathStrings(part, "//w:t"),
+              (std::vector<std::string>{"Example Ltd", "below the table"}))
+        << c.part;
+  }
+  EXPECT_EQ(package.XPathCount(kDocument, "count(//w:tbl)"), 0);
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:t"), (std::vector<std::string>{"body text"}));
+}
+
+TEST_F(HeaderTableTest, ATableInAHeaderCellNestsThere) {
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  OpenTable({{4000}});
+  OpenRow(0, {ContentCell(0, 0)});
+  OpenTable({{2000}});
+  OpenRow(0, {ContentCell(0, 0)});
+  AddText(u"inner");
+  ExitCell();
+  ExitTable(0);
+  ExitCell();
+  ExitTable(0);
+  ExitHeader();
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathString(kHeader, "string(/w:hdr/w:tbl/w:tr/w:tc/w:tbl/w:tr/w:tc)"),
+            "inner");
+}
+
+// Only the value 1 asks for tables in headers; the table is dropped as
+// without the setting.
+TEST_F(TableTest, TableInAHeaderIsDroppedForOtherValuesOfTheSetting) {
+  for (int32_t value : {0, 2}) {
+    wmlhost::SetSetting("Global.OOXMLHeaderFooterTables", value);
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+    OpenSection(-1);
+    AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+    OpenTable({});
+    OpenRow(0, {ContentCell(0, 0)});
+    AddText(u"lost");
+    ExitCell();
+    ExitTable(0);
+    ExitHeader();
+    Package package = Generate();
+    EXPECT_EQ(package.XPathCount(kHeader, "count(//w:tbl)"), 0) << value;
+    EXPECT_EQ(package.XPathCount(kHeader, "count(//w:t)"), 0) << value;
+  }
+}
+
 TEST_F(TableTest, TableInAnOpenParagraphIsDropped) {
   AddParagraph(nullptr);
   OpenTable({});

@@ -62,12 +62,26 @@ Reading PdfPageCount(const std::string& pdf) {
   return Failed("pdfinfo gives no page count for " + pdf, result);
 }
 
-Reading PdfText(const std::string& pdf) {
+namespace {
+
+Reading PdfTextOf(const std::string& pdf, std::vector<std::string> pages) {
   const std::optional<std::string> pdftotext = FindProgram("pdftotext");
   if (!pdftotext) return {false, std::string(), "pdftotext is not installed"};
-  const ProcessResult result = RunProcess({*pdftotext, "-enc", "UTF-8", pdf, "-"});
+  std::vector<std::string> argv = {*pdftotext, "-enc", "UTF-8"};
+  argv.insert(argv.end(), pages.begin(), pages.end());
+  argv.insert(argv.end(), {pdf, "-"});
+  const ProcessResult result = RunProcess(argv);
   if (!result.Succeeded()) return Failed("pdftotext cannot read " + pdf, result);
   return {true, result.output, std::string()};
+}
+
+}  // namespace
+
+Reading PdfText(const std::string& pdf) { return PdfTextOf(pdf, {}); }
+
+Reading PdfPageText(const std::string& pdf, int page) {
+  const std::string number = std::to_string(page);
+  return PdfTextOf(pdf, {"-f", number, "-l", number});
 }
 
 std::optional<std::string> PythonWithDocx() {

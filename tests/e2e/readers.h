@@ -26,6 +26,8 @@ Reading ConvertWithLibreOffice(const std::string& docx, const std::string& exten
 // The page count that pdfinfo reads, or the failure.
 Reading PdfPageCount(const std::string& pdf);
 Reading PdfText(const std::string& pdf);
+// The text of page `page` (from 1) alone.
+Reading PdfPageText(const std::string& pdf, int page);
 
 // A Python interpreter that can import docx.
 std::optional<std::string> PythonWithDocx();

@@ -47,12 +47,14 @@ std::vector<ScriptCase> ScriptCases() {
 //     the PDF and python-docx show but LibreOffice's text export leaves out;
 //   "renderedTexts": texts that exist only once the pages are laid out
 //     (a page number's field result), which only the PDF shows;
+//   "everyPageTexts": texts that every page of the PDF shows (a header's);
 //   "pages": the page count of LibreOffice's PDF;
 //   "title": the title python-docx reads from the core properties.
 struct Expectations {
   std::vector<std::string> texts;
   std::vector<std::string> outsideFlowTexts;
   std::vector<std::string> renderedTexts;
+  std::vector<std::string> everyPageTexts;
   std::optional<int> pages;
   std::optional<std::string> title;
 
@@ -80,6 +82,8 @@ Expectations ExpectationsOf(const std::string& script) {
     expect.outsideFlowTexts = e["outsideFlowTexts"].get<std::vector<std::string>>();
   if (e.contains("renderedTexts"))
     expect.renderedTexts = e["renderedTexts"].get<std::vector<std::string>>();
+  if (e.contains("everyPageTexts"))
+    expect.everyPageTexts = e["everyPageTexts"].get<std::vector<std::string>>();
   if (e.contains("pages")) expect.pages = e["pages"].get<int>();
   if (e.contains("title")) expect.title = e["title"].get<std::string>();
   return expect;
@@ -154,6 +158,14 @@ TEST_P(ReplayedScript, LibreOfficePdfHasThePagesAndTheTexts) {
   const Reading text = PdfText(pdfPath);
   ASSERT_TRUE(text.ok) << text.failure;
   ExpectTextsShown("LibreOffice's PDF", text.text, expect_.PageTexts());
+  if (expect_.everyPageTexts.empty()) return;
+  ASSERT_TRUE(expect_.pages) << "\"everyPageTexts\" needs \"pages\"";
+  for (int page = 1; page <= *expect_.pages; ++page) {
+    const Reading pageText = PdfPageText(pdfPath, page);
+    ASSERT_TRUE(pageText.ok) << pageText.failure;
+    ExpectTextsShown("page " + std::to_string(page) + " of LibreOffice's PDF", pageText.text,
+                     expect_.everyPageTexts);
+  }
 }
 
 TEST_P(ReplayedScript, PythonDocxReadsTheTexts) {
