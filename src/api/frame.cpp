@@ -11,8 +11,6 @@ std::unique_ptr<WordProcessingMLDocument> theDocument;
 ContainerStack containerStack;
 std::string currentHyperlinkId;
 bool tablesInHeadersAndFooters = false;
-int32_t nextShapeNumber = 0;
-int32_t nextZIndex = -1000;
 
 namespace {
 

@@ -66,9 +66,6 @@ extern std::string currentHyperlinkId;
 // Whether tables that the host adds to a header or footer are built there;
 // the host setting is read when a document is created.
 extern bool tablesInHeadersAndFooters;
-// Document-wide counters of VML shapes, restarted with every document.
-extern int32_t nextShapeNumber;
-extern int32_t nextZIndex;
 
 // Raised when an export needs the document and there is none.
 class NoDocument : public std::logic_error {

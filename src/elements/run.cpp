@@ -2,9 +2,10 @@
 
 #include <utility>
 
-#include "parts/WordProcessingMLDocument.h"
-
 namespace {
+
+// The registry of the innermost live HyperlinkScope; null outside them.
+const HyperlinkScope::Registry* hyperlinksOfBuiltPart = nullptr;
 
 const char* const kUnderlineNames[] = {nullptr, "single", "double", "dash", "dotted"};
 const char* const kVerticalAlignmentNames[] = {nullptr, "baseline", "subscript", "superscript"};
@@ -222,18 +223,25 @@ bool TextRun::HasContent() const {
   return fieldCode != nullptr && fieldCode->HasContent();
 }
 
+HyperlinkScope::HyperlinkScope(const Registry& registry) : previous_(hyperlinksOfBuiltPart) {
+  hyperlinksOfBuiltPart = &registry;
+}
+
+HyperlinkScope::~HyperlinkScope() { hyperlinksOfBuiltPart = previous_; }
+
+bool HyperlinkScope::Resolves(const std::string& id) {
+  return hyperlinksOfBuiltPart == nullptr || hyperlinksOfBuiltPart->count(id) != 0;
+}
+
 // <w:r>: w:rPr, a bare w:tab, the children; inside its own w:hyperlink when
-// the run is part of one. A field or a form object writes its own runs
-// instead. The current hyperlink belongs to one part, but the host may flag
-// runs of another part with it (a body link in a header): such a run is
-// written without the link, whose reference would resolve nowhere.
+// the run is part of one whose link resolves in the part being built. A
+// field or a form object writes its own runs instead.
 xmlNodePtr TextRun::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   if (!HasContent()) return nullptr;
   if (fieldCode != nullptr && fieldCode->HasContent()) return fieldCode->Write(document, parent);
   if (formObject != nullptr) return formObject->Write(document, parent);
   xmlNodePtr runParent = parent;
-  if (hyperLink.HasContent() &&
-      (document == nullptr || document->HyperlinkResolves(hyperLink.relationshipId))) {
+  if (hyperLink.HasContent() && HyperlinkScope::Resolves(hyperLink.relationshipId)) {
     runParent = hyperLink.Write(document, parent);
   }
   xmlNodePtr node = NewChild(runParent, name);

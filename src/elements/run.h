@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -283,6 +284,29 @@ class FieldCode : public Element {
   // Writes the three runs below `parent` and returns the last one.
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+};
+
+// The hyperlink relationships (id to target URL) of the part whose XML is
+// being built, set for as long as the scope lives. The current hyperlink
+// belongs to one part, but the host may flag runs of another part with it
+// (a body link in a header); inside a scope such a run is written without
+// the link, whose reference would resolve nowhere. The registry that was
+// set before is restored however the scope is left.
+class HyperlinkScope {
+ public:
+  using Registry = std::map<std::string, std::string>;
+
+  explicit HyperlinkScope(const Registry& registry);
+  HyperlinkScope(const HyperlinkScope&) = delete;
+  HyperlinkScope& operator=(const HyperlinkScope&) = delete;
+  ~HyperlinkScope();
+
+  // Whether the part being built has the hyperlink relationship `id`; true
+  // outside every scope.
+  static bool Resolves(const std::string& id);
+
+ private:
+  const Registry* previous_;
 };
 
 // <w:r>: properties, a bare tab, then the children. A field or a form

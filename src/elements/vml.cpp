@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "api/frame.h"
 #include "elements/paragraph.h"
 
 namespace {
@@ -34,6 +33,12 @@ std::string Points(double value) { return std::string(FormatDecimal(value).text)
 // The next number after `counter`, with two's-complement wrap-around in
 // place of an overflow: the shape counters and a shape's type number.
 int32_t Next(int32_t counter) { return static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u); }
+
+// The shape counters of the document under construction.
+constexpr int32_t kFirstShapeNumber = 0;
+constexpr int32_t kFirstZIndex = -1000;
+int32_t nextShapeNumber = kFirstShapeNumber;
+int32_t nextZIndex = kFirstZIndex;
 
 void SetVmlColorAttr(xmlNodePtr node, const char* attribute, int32_t rgb) {
   if (rgb == kUnset) return;
@@ -100,6 +105,11 @@ xmlNodePtr Wrap::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent
   SetKeywordAttr(node, "type", kWrapTypes, value);
   SetKeywordAttr(node, "side", kWrapSides, value);
   return node;
+}
+
+void RestartShapeNumbering() {
+  nextShapeNumber = kFirstShapeNumber;
+  nextZIndex = kFirstZIndex;
 }
 
 Shape::Shape() : Element("v:shape"), shapeNumber(nextShapeNumber), zIndex(nextZIndex) {

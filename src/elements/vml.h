@@ -65,6 +65,11 @@ class Wrap : public Element {
   bool HasContent() const override;
 };
 
+// The document-wide counters of VML shapes: each new shape takes the next
+// shape number (from 0) and the next z-index (from -1000). A new document
+// restarts them.
+void RestartShapeNumbering();
+
 // <w:pict> shapetype, <v:shape id type fillcolor|filled stroked strokeweight
 // strokecolor style> wrap, fill, stroke: a positioned, filled and stroked
 // rectangle. Write returns the "v:shape" node.

@@ -7,7 +7,6 @@
 
 #include "host/host.h"
 #include "host/settings.h"
-#include "parts/WordProcessingMLDocument.h"
 
 namespace {
 
@@ -122,8 +121,7 @@ bool PackageOutput::Open(const char16_t* path) {
   return true;
 }
 
-bool PackageOutput::Generate(WordProcessingMLDocument& document) {
-  document.Save(&document, container_, nullptr);
+bool PackageOutput::Finish() {
   opcContainer* container = container_;
   container_ = nullptr;
   errno = 0;

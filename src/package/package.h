@@ -16,8 +16,6 @@
 
 #include "opc/opc.h"
 
-class WordProcessingMLDocument;
-
 struct FreeBytes {
   void operator()(uint8_t* bytes) const { std::free(bytes); }
 };
@@ -74,10 +72,11 @@ class PackageOutput {
   // buffer was not obtained (an error record is left with the host) or the
   // package could not be created.
   bool Open(const char16_t* path);
-  // Saves the document's parts, finishes the package and writes the target.
-  // False when the package did not fit, could not be finished, or the target
-  // could not be written; each leaves one error record.
-  bool Generate(WordProcessingMLDocument& document);
+  // Finishes the package, into which the document has saved its parts, and
+  // writes the target. False when the package did not fit, could not be
+  // finished, or the target could not be written; each leaves one error
+  // record.
+  bool Finish();
 
   opcContainer* container() const { return container_; }
 

@@ -1,6 +1,7 @@
 #include "parts/WordProcessingMLDocument.h"
 
-#include "api/frame.h"
+#include "elements/run.h"
+#include "elements/vml.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ WordProcessingMLDocument::WordProcessingMLDocument() {
   relationshipType = relationship_type::kOfficeDocument;
   partName = "/word/document.xml";
   relationshipId = "rId1";
-  nextZIndex = -1000;
-  nextShapeNumber = 0;
+  RestartShapeNumbering();
 }
 
 WordProcessingMLDocument::~WordProcessingMLDocument() = default;
@@ -111,9 +111,10 @@ WordProcessingMLFooter& WordProcessingMLDocument::AddFooterPart(_LE_WHEREVISIBLE
 UniqueXmlDoc WordProcessingMLDocument::BuildXml(WordProcessingMLDocument* document,
                                                 opcContainer* container, opcPart* part) {
   UniqueXmlDoc xml = NewPartDocument("w:document");
-  hyperlinksOfBuiltPart = &hyperlinks;
-  body.Write(document, xmlDocGetRootElement(xml.get()));
-  hyperlinksOfBuiltPart = nullptr;
+  {
+    const HyperlinkScope linksOfThisPart(hyperlinks);
+    body.Write(document, xmlDocGetRootElement(xml.get()));
+  }
   docProps.Save(document, container, nullptr);
   numbering.Save(document, container, part);
   fonts.Save(document, container, part);

@@ -54,9 +54,6 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
   // ("dhId1", "dhId10", "dhId2").
   std::map<std::string, std::string> hyperlinks;
   std::map<std::string, opcPart*> images;
-  // While a part's XML is built: the hyperlink registry of that part (the
-  // body's or a header's or footer's); null otherwise.
-  const std::map<std::string, std::string>* hyperlinksOfBuiltPart = nullptr;
 
   // Restarts the numbering of VML shapes.
   WordProcessingMLDocument();
@@ -74,11 +71,6 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
   opcPart* ImagePart(const std::string& relationshipId) const;
   // Registers an external hyperlink of the body; gives "dhId<n>".
   std::string AddHyperlink(const std::string& url);
-  // Whether the part being built has the hyperlink relationship `id`; true
-  // when no part is being built.
-  bool HyperlinkResolves(const std::string& id) const {
-    return hyperlinksOfBuiltPart == nullptr || hyperlinksOfBuiltPart->count(id) != 0;
-  }
   // Creates the header or footer part "hId<k>" / "fId<k>" and references it
   // from `section`.
   WordProcessingMLHeader& AddHeaderPart(_LE_WHEREVISIBLE where, Section& section);
@@ -91,8 +83,11 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
 
   // Opens the package for the host's target path.
   bool OpenPackage(const char16_t* path) { return package_.Open(path); }
-  // Generates the package and writes the target.
-  bool GeneratePackage() { return package_.Generate(*this); }
+  // Saves every part into the package, finishes it and writes the target.
+  bool GeneratePackage() {
+    Save(this, package_.container(), nullptr);
+    return package_.Finish();
+  }
   opcContainer* container() const { return package_.container(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "parts/WordProcessingMLHeaderFooter.h"
 
+#include "elements/run.h"
 #include "parts/WordProcessingMLDocument.h"
 
 Paragraph& WordProcessingMLHeaderFooter::AppendParagraph(std::unique_ptr<Paragraph> paragraph) {
@@ -33,9 +34,8 @@ UniqueXmlDoc WordProcessingMLHeaderFooter::BuildPartXml(WordProcessingMLDocument
     }
   }
   UniqueXmlDoc xml = NewPartDocument(rootName);
-  document->hyperlinksOfBuiltPart = &hyperlinks;
+  const HyperlinkScope linksOfThisPart(hyperlinks);
   blocks.WriteAll(document, xmlDocGetRootElement(xml.get()));
-  document->hyperlinksOfBuiltPart = nullptr;
   return xml;
 }
 

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "elements/vml.h"
+
 namespace {
 
 struct FakeParagraph : Element {
@@ -69,11 +71,12 @@ TEST_F(ExportFrame, NoDocumentFailsThroughTheFrame) {
 }
 
 TEST_F(ExportFrame, NewDocumentRestartsTheShapeCounters) {
-  nextShapeNumber = 17;
-  nextZIndex = -990;
+  const Shape earlier[2];
+  EXPECT_EQ(earlier[1].shapeNumber, earlier[0].shapeNumber + 1);
   theDocument = std::make_unique<WordProcessingMLDocument>();
-  EXPECT_EQ(nextShapeNumber, 0);
-  EXPECT_EQ(nextZIndex, -1000);
+  const Shape first;
+  EXPECT_EQ(first.shapeNumber, 0);
+  EXPECT_EQ(first.zIndex, -1000);
 }
 
 TEST(ContainerStack, ExitsPopOnlyTheirOwnKindOrANullEntry) {

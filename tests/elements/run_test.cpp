@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,39 @@ TEST(TextRun, HyperlinkAloneWritesAnEmptyRun) {
   run.hyperLink.relationshipId = "dhId2";
   EXPECT_TRUE(run.HasContent());
   EXPECT_EQ(XmlOfChildren(run), R"(<w:hyperlink r:id="dhId2"><w:r/></w:hyperlink>)");
+}
+
+// The registry of the part being built decides whether a run keeps its
+// link; leaving a scope, also by an exception, restores the one before.
+TEST(HyperlinkScope, RunKeepsItsLinkOnlyWhereTheLinkResolves) {
+  TextRun run;
+  run.hyperLink.relationshipId = "dhId1";
+  const std::string linked = R"(<w:hyperlink r:id="dhId1"><w:r/></w:hyperlink>)";
+  const std::string unlinked = "<w:r/>";
+  const HyperlinkScope::Registry body = {{"dhId1", "http://a.example/"}};
+  const HyperlinkScope::Registry header = {{"hhId1", "http://b.example/"}};
+  auto failWhileBuilding = [](const HyperlinkScope::Registry& registry) {
+    try {
+      const HyperlinkScope scope(registry);
+      throw std::runtime_error("a part fails while it is built");
+    } catch (const std::runtime_error&) {
+    }
+  };
+
+  EXPECT_EQ(XmlOfChildren(run), linked);  // outside every scope
+  {
+    const HyperlinkScope bodyScope(body);
+    EXPECT_EQ(XmlOfChildren(run), linked);
+    {
+      const HyperlinkScope headerScope(header);
+      EXPECT_EQ(XmlOfChildren(run), unlinked);
+    }
+    EXPECT_EQ(XmlOfChildren(run), linked);
+    failWhileBuilding(header);
+    EXPECT_EQ(XmlOfChildren(run), linked);
+  }
+  failWhileBuilding(header);
+  EXPECT_EQ(XmlOfChildren(run), linked);
 }
 
 TEST(TextRun, FieldReplacesTheRun) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "api/frame.h"
 #include "check/namespaces.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
@@ -21,11 +20,7 @@ namespace {
 // Every test starts a document's numbering afresh, as a new document does.
 class VmlTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetCounters(); }
-  static void ResetCounters() {
-    nextShapeNumber = 0;
-    nextZIndex = -1000;
-  }
+  void SetUp() override { RestartShapeNumbering(); }
 };
 class ShapeTest : public VmlTest {};
 class TextBoxTest : public VmlTest {};
@@ -77,8 +72,9 @@ TEST_F(ShapeTest, TakesNumberAndZIndexFromTheDocumentCounters) {
                                        kUnfilledFill + "</v:shape></w:pict>");
   EXPECT_EQ(box.shape.shapeNumber, 2);
   EXPECT_EQ(box.shape.zIndex, -998);
-  EXPECT_EQ(nextShapeNumber, 3);
-  EXPECT_EQ(nextZIndex, -997);
+  const Shape next;
+  EXPECT_EQ(next.shapeNumber, 3);
+  EXPECT_EQ(next.zIndex, -997);
   // Write returns the shape inside its container, and writing again gives
   // the same drawing.
   EXPECT_EQ(XmlOf(first), UnfilledShapeXml("position:absolute;z-index:-1000"));
@@ -109,7 +105,7 @@ TEST_F(ShapeTest, FillColourOpacityAndTheFixedFillOfAnUnfilledShape) {
       {0x7F00000F, 0.0, R"( fillcolor="#00000F")", R"(<v:fill opacity="0"/>)"},
   };
   for (const auto& c : cases) {
-    ResetCounters();
+    RestartShapeNumbering();
     Shape shape;
     shape.fillColor = c.fillColor;
     shape.fillOpacity = c.fillOpacity;
@@ -180,7 +176,7 @@ TEST_F(ShapeTest, StyleItemsInOrderEachWithItsOwnUnsetMarker) {
        "mso-position-vertical-relative:margin"},
   };
   for (const auto& c : cases) {
-    ResetCounters();
+    RestartShapeNumbering();
     Shape shape;
     shape.zIndex = kNoZIndex;  // no stacking order unless the row gives one
     c.set(shape);
@@ -212,7 +208,7 @@ TEST_F(ShapeTest, StrokedIsOffOnlyForZero) {
   } cases[] = {
       {kUnset, ""}, {0, R"( stroked="f")"}, {1, R"( stroked="t")"}, {2, R"( stroked="t")"}};
   for (const auto& c : cases) {
-    ResetCounters();
+    RestartShapeNumbering();
     Shape shape;
     shape.zIndex = kNoZIndex;
     shape.fillColor = 0x112233;
@@ -324,7 +320,7 @@ TEST_F(TextBoxTest, TextFlowCodesReadThroughTheirOwnTables) {
       {4, 0, 3, R"(<v:textbox style="layout-flow:vertical-ideographic;direction:ltr">)"},
   };
   for (const auto& c : cases) {
-    ResetCounters();
+    RestartShapeNumbering();
     TextBox box;
     box.layoutFlow = c.layoutFlow;
     box.layoutFlowAlt = c.layoutFlowAlt;
@@ -349,7 +345,7 @@ TEST_F(TextBoxTest, InsetOnlyWhenAllFourAreSet) {
       {7, 4, 7, kUnset, "<v:textbox>"},
   };
   for (const auto& c : cases) {
-    ResetCounters();
+    RestartShapeNumbering();
     TextBox box;
     box.insetLeft = c.left;
     box.insetTop = c.top;
