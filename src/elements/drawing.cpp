@@ -41,8 +41,8 @@ void WritePoint(xmlNodePtr parent, const char* name, const PolygonPoint& point) 
 // <wp:extent cx cy/>, <a:ext cx cy/>
 xmlNodePtr Extent::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "cx", cx);
-  SetIntAttr(node, "cy", cy);
+  SetIntAttr(node, "cx", cx, kNonNegative);
+  SetIntAttr(node, "cy", cy, kNonNegative);
   return node;
 }
 
@@ -59,7 +59,7 @@ xmlNodePtr DrawingObjectProperties::Write(WordProcessingMLDocument* /*document*/
                                           xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (!name.empty()) SetAttr(node, "name", name.c_str());
-  SetIntAttr(node, "id", id);
+  SetIntAttr(node, "id", id, kNonNegative);
   return node;
 }
 
@@ -67,7 +67,7 @@ xmlNodePtr DrawingObjectProperties::Write(WordProcessingMLDocument* /*document*/
 xmlNodePtr NonVisualDrawingProperties::Write(WordProcessingMLDocument* /*document*/,
                                              xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "id", id);
+  SetIntAttr(node, "id", id, kNonNegative);
   SetAttr(node, "name", "Picture");
   return node;
 }
@@ -176,10 +176,10 @@ xmlNodePtr AnchorDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr p
   if (!HasContent()) return nullptr;
   xmlNodePtr node = NewChild(NewChild(parent, "w:drawing"), Element::name);
   if (node == nullptr) return nullptr;
-  SetIntAttr(node, "distT", distanceTop, kUnsetMeasure);
-  SetIntAttr(node, "distB", distanceBottom, kUnsetMeasure);
-  SetIntAttr(node, "distL", distanceLeft, kUnsetMeasure);
-  SetIntAttr(node, "distR", distanceRight, kUnsetMeasure);
+  SetIntAttr(node, "distT", distanceTop, kNonNegative, kUnsetMeasure);
+  SetIntAttr(node, "distB", distanceBottom, kNonNegative, kUnsetMeasure);
+  SetIntAttr(node, "distL", distanceLeft, kNonNegative, kUnsetMeasure);
+  SetIntAttr(node, "distR", distanceRight, kNonNegative, kUnsetMeasure);
   SetAttr(node, "simplePos", "false");
   SetAttr(node, "relativeHeight", kRelativeHeight);
   SetSwitchAttr(node, "behindDoc", behindDocument);

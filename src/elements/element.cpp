@@ -335,6 +335,18 @@ void SetIntAttr(xmlNodePtr node, const char* attribute, int32_t value, int32_t u
   SetAttr(node, attribute, IntegerText(value, text));
 }
 
+int32_t Clamped(int32_t value, AllowedRange range) {
+  if (value < range.lowest) return range.lowest;
+  if (value > range.highest) return range.highest;
+  return value;
+}
+
+void SetIntAttr(xmlNodePtr node, const char* attribute, int32_t value, AllowedRange range,
+                int32_t unset) {
+  if (value == unset) return;
+  SetIntAttr(node, attribute, Clamped(value, range), unset);
+}
+
 void SetSwitchAttr(xmlNodePtr node, const char* attribute, int32_t value) {
   if (value == 0) SetAttr(node, attribute, "false");
   if (value == 1) SetAttr(node, attribute, "true");

@@ -107,8 +107,35 @@ const char* Keyword(const char* const (&table)[N], int32_t code) {
   return table[code];
 }
 
+// The values that an attribute's schema type allows. A number outside them
+// is written as the nearest allowed one, so that no host input makes a part
+// invalid; an unset value is still left out, before any of that.
+struct AllowedRange {
+  int32_t lowest;
+  int32_t highest;
+};
+// Whole numbers and signed measures.
+constexpr AllowedRange kAnyInteger{INT32_MIN, INT32_MAX};
+// Measures that cannot be negative: lengths in twips (page sizes, page and
+// frame margins, first-line and hanging indents, column widths, row
+// heights), half-point sizes, eighths of a point, EMU extents, wrap
+// distances and drawing ids.
+constexpr AllowedRange kNonNegative{0, INT32_MAX};
+// A horizontal text scale in percent.
+constexpr AllowedRange kTextScale{0, 600};
+// The space before a paragraph: never negative, but for the -1 that a host
+// gives, which is written as it came.
+constexpr AllowedRange kSpaceBefore{-1, INT32_MAX};
+
+// `value` moved into `range`: below it the lowest value, above it the
+// highest.
+int32_t Clamped(int32_t value, AllowedRange range);
+
 // Attribute helpers; each one leaves the attribute out for its unset value.
 void SetIntAttr(xmlNodePtr node, const char* attribute, int32_t value, int32_t unset = kUnset);
+// The same for a number whose type allows only `range`.
+void SetIntAttr(xmlNodePtr node, const char* attribute, int32_t value, AllowedRange range,
+                int32_t unset = kUnset);
 // "true" for 1, "false" for 0, nothing for -1 (and any other value).
 void SetSwitchAttr(xmlNodePtr node, const char* attribute, int32_t value);
 void SetColorAttr(xmlNodePtr node, const char* attribute, int32_t rgb);

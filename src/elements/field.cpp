@@ -52,7 +52,7 @@ xmlNodePtr CheckBoxBegin::Write(WordProcessingMLDocument*, xmlNodePtr parent) co
   xmlNodePtr formData = NewChild(AddFieldChar(run, "begin"), "w:ffData");
   AddFieldName(formData, fieldName);
   xmlNodePtr checkBox = NewChild(formData, "w:checkBox");
-  if (size != kUnset) SetIntAttr(NewChild(checkBox, "w:size"), "w:val", size);
+  if (size != kUnset) SetIntAttr(NewChild(checkBox, "w:size"), "w:val", size, kNonNegative);
   // A w:checked without a value would mean checked: leave out a state that
   // is neither on nor off.
   if (checkState == 0 || checkState == 1) {

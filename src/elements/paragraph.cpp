@@ -84,8 +84,8 @@ xmlNodePtr Indentation::Write(WordProcessingMLDocument*, xmlNodePtr parent) cons
   xmlNodePtr node = NewElementNode(*this, parent);
   SetIntAttr(node, "w:right", right);
   SetIntAttr(node, "w:left", left);
-  SetIntAttr(node, "w:firstLine", firstLine);
-  SetIntAttr(node, "w:hanging", hanging);
+  SetIntAttr(node, "w:firstLine", firstLine, kNonNegative);
+  SetIntAttr(node, "w:hanging", hanging, kNonNegative);
   return node;
 }
 
@@ -97,8 +97,8 @@ bool Spacing::HasContent() const {
 // <w:spacing w:before w:after w:line w:lineRule/>
 xmlNodePtr Spacing::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "w:before", before, kUnsetMeasure);
-  SetIntAttr(node, "w:after", after);
+  SetIntAttr(node, "w:before", before, kSpaceBefore, kUnsetMeasure);
+  SetIntAttr(node, "w:after", after, kNonNegative);
   LineSpacing lineSpacing = LineSpacingOf(*this);
   if (lineSpacing.rule != nullptr) {
     SetAttr(node, "w:line", FormatInteger(lineSpacing.line).text);
@@ -118,8 +118,8 @@ bool Border::HasContent() const {
 xmlNodePtr Border::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (valueFirst) SetKeywordAttr(node, "w:val", kBorderStyleNames, style);
-  SetIntAttr(node, "w:sz", size);
-  SetIntAttr(node, "w:space", space);
+  SetIntAttr(node, "w:sz", size, kNonNegative);
+  SetIntAttr(node, "w:space", space, kNonNegative);
   SetColorAttr(node, "w:color", color);
   if (!valueFirst) SetKeywordAttr(node, "w:val", kBorderStyleNames, style);
   return node;
@@ -158,10 +158,10 @@ xmlNodePtr FrameProperties::Write(WordProcessingMLDocument*, xmlNodePtr parent) 
   SetKeywordAttr(node, "w:vAnchor", kFrameAnchorNames, vAnchor);
   SetIntAttr(node, "w:x", x);
   SetIntAttr(node, "w:y", y);
-  SetIntAttr(node, "w:w", width);
-  SetIntAttr(node, "w:h", height);
-  SetIntAttr(node, "w:hSpace", hSpace);
-  SetIntAttr(node, "w:vSpace", vSpace);
+  SetIntAttr(node, "w:w", width, kNonNegative);
+  SetIntAttr(node, "w:h", height, kNonNegative);
+  SetIntAttr(node, "w:hSpace", hSpace, kNonNegative);
+  SetIntAttr(node, "w:vSpace", vSpace, kNonNegative);
   SetIntAttr(node, "w:lines", lines);
   return node;
 }

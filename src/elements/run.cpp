@@ -25,10 +25,12 @@ xmlNodePtr WriteSwitch(const Element& element, xmlNodePtr parent, int32_t value)
   return node;
 }
 
-// A whole-number element: the node with w:val, left out at `unset`.
-xmlNodePtr WriteNumber(const Element& element, xmlNodePtr parent, int32_t value, int32_t unset) {
+// A whole-number element: the node with w:val inside `range`, left out at
+// `unset`.
+xmlNodePtr WriteNumber(const Element& element, xmlNodePtr parent, int32_t value, int32_t unset,
+                       AllowedRange range = kAnyInteger) {
   xmlNodePtr node = NewElementNode(element, parent);
-  SetIntAttr(node, "w:val", value, unset);
+  SetIntAttr(node, "w:val", value, range, unset);
   return node;
 }
 
@@ -54,11 +56,11 @@ xmlNodePtr Rtl::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
 }
 
 xmlNodePtr Size::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, kUnset);
+  return WriteNumber(*this, parent, value, kUnset, kNonNegative);
 }
 
 xmlNodePtr SizeCs::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, kUnset);
+  return WriteNumber(*this, parent, value, kUnset, kNonNegative);
 }
 
 // <w:color w:val/>
@@ -73,7 +75,7 @@ xmlNodePtr RunSpacing::Write(WordProcessingMLDocument*, xmlNodePtr parent) const
 }
 
 xmlNodePtr TextStretch::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, kUnset);
+  return WriteNumber(*this, parent, value, kUnset, kTextScale);
 }
 
 xmlNodePtr VerticalPosition::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {

@@ -67,8 +67,8 @@ xmlNodePtr PageNumbering::Write(WordProcessingMLDocument* /*document*/, xmlNodeP
 
 xmlNodePtr Column::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "w:w", width);
-  SetIntAttr(node, "w:space", space);
+  SetIntAttr(node, "w:w", width, kNonNegative);
+  SetIntAttr(node, "w:space", space, kNonNegative);
   return node;
 }
 
@@ -77,7 +77,7 @@ xmlNodePtr Columns::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
   if (node == nullptr) return nullptr;
   SetColumnSwitchAttr(node, "w:sep", separator);
   SetAttr(node, "w:num", FormatInteger(static_cast<int32_t>(columnList.size())).text);
-  SetIntAttr(node, "w:space", space);
+  SetIntAttr(node, "w:space", space, kNonNegative);
   SetColumnSwitchAttr(node, "w:equalWidth", equalWidth);
   for (const Column& column : columnList) column.Write(document, node);
   return node;
@@ -93,10 +93,10 @@ xmlNodePtr Margins::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr par
   xmlNodePtr node = NewElementNode(*this, parent);
   SetIntAttr(node, "w:bottom", bottom);
   SetIntAttr(node, "w:top", top);
-  SetIntAttr(node, "w:right", right);
-  SetIntAttr(node, "w:left", left);
-  SetIntAttr(node, "w:header", header);
-  SetIntAttr(node, "w:footer", footer);
+  SetIntAttr(node, "w:right", right, kNonNegative);
+  SetIntAttr(node, "w:left", left, kNonNegative);
+  SetIntAttr(node, "w:header", header, kNonNegative);
+  SetIntAttr(node, "w:footer", footer, kNonNegative);
   return node;
 }
 
@@ -106,8 +106,8 @@ bool PageSize::HasContent() const {
 
 xmlNodePtr PageSize::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "w:w", width);
-  SetIntAttr(node, "w:h", height);
+  SetIntAttr(node, "w:w", width, kNonNegative);
+  SetIntAttr(node, "w:h", height, kNonNegative);
   SetKeywordAttr(node, "w:orient", kOrientationNames, orientation);
   return node;
 }

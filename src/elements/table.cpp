@@ -62,7 +62,7 @@ xmlNodePtr TableProperties::Write(WordProcessingMLDocument* document, xmlNodePtr
 // <w:gridCol w:w/>
 xmlNodePtr GridCol::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "w:w", value);
+  SetIntAttr(node, "w:w", value, kNonNegative);
   return node;
 }
 
@@ -76,7 +76,7 @@ xmlNodePtr TableGrid::Write(WordProcessingMLDocument* document, xmlNodePtr paren
 // <w:trHeight w:val w:hRule="exact"/>
 xmlNodePtr RowHeight::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "w:val", value);
+  SetIntAttr(node, "w:val", value, kNonNegative);
   SetAttr(node, "w:hRule", "exact");
   return node;
 }

@@ -207,7 +207,7 @@ TEST(AnchorDrawing, FloatingPictureWithOutline) {
   AnchorDrawing anchor;
   anchor.distanceTop = 0;
   anchor.distanceBottom = 635;
-  anchor.distanceLeft = -1;  // a coordinate, not unset
+  anchor.distanceLeft = -1;  // not unset, but no distance can be negative: written as 0
   anchor.distanceRight = 1270;
   anchor.horizontalRelativeFrom = 0;
   anchor.horizontalOffset = -635;
@@ -225,7 +225,7 @@ TEST(AnchorDrawing, FloatingPictureWithOutline) {
 
   EXPECT_EQ(
       XmlOfChildren(anchor),
-      AnchorOpen(R"(distT="0" distB="635" distL="-1" distR="1270" )", R"(behindDoc="true" )") +
+      AnchorOpen(R"(distT="0" distB="635" distL="0" distR="1270" )", R"(behindDoc="true" )") +
           R"(<wp:positionH relativeFrom="margin"><wp:posOffset>-635</wp:posOffset></wp:positionH>)"
           R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>)"
           R"(<wp:extent cx="914400" cy="457200"/>)"

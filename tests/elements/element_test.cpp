@@ -120,6 +120,34 @@ TEST(ElementWriting, NothingIsWrittenBelowANullParent) {
   EXPECT_EQ(probe.Write(nullptr, nullptr), nullptr);
 }
 
+// A number whose type allows only a range is written as the nearest value
+// inside it; its unset value is still left out.
+TEST(ElementWriting, NumbersOutsideTheirRangeAreWrittenAsTheNearestEnd) {
+  struct {
+    int32_t value;
+    AllowedRange range;
+    int32_t unset;
+    const char* xml;
+  } cases[] = {
+      {-100, kNonNegative, kUnset, R"(<w:probe w:n="0"/>)"},
+      {INT32_MIN, kNonNegative, kUnsetMeasure, R"(<w:probe/>)"},
+      {INT32_MIN, kNonNegative, kUnset, R"(<w:probe w:n="0"/>)"},
+      {kUnset, kNonNegative, kUnset, R"(<w:probe/>)"},
+      {INT32_MAX, kNonNegative, kUnset, R"(<w:probe w:n="2147483647"/>)"},
+      {601, kTextScale, kUnset, R"(<w:probe w:n="600"/>)"},
+      {600, kTextScale, kUnset, R"(<w:probe w:n="600"/>)"},
+      {-7, kSpaceBefore, kUnsetMeasure, R"(<w:probe w:n="-1"/>)"},
+      {-1, kSpaceBefore, kUnsetMeasure, R"(<w:probe w:n="-1"/>)"},
+      {INT32_MIN + 1, kAnyInteger, kUnsetMeasure, R"(<w:probe w:n="-2147483647"/>)"},
+  };
+  for (const auto& c : cases) {
+    xml_of_detail::ScratchRoot scratch;
+    xmlNodePtr node = NewChild(scratch.root(), "w:probe");
+    SetIntAttr(node, "w:n", c.value, c.range, c.unset);
+    EXPECT_EQ(scratch.Written(node), c.xml) << c.value;
+  }
+}
+
 // Records the order in which elements are destroyed.
 struct Tracked : Element {
   std::vector<int>* log;

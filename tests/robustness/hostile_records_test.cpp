@@ -375,8 +375,7 @@ TEST_F(HostileRecordsTest, ZeroAndExtremeScaleDivisors) {
               AddIrregularPicture(&picture);
               robustness::AddPictureBytes();
             },
-            s.outcome},
-           {}, robustness::NumberRange::kAnyNumber);
+            s.outcome});
   }
 }
 
@@ -671,11 +670,139 @@ TEST_F(HostileRecordsTest, CodesOutsideTheirTables) {
   for (const CodeField& field : CodeFields()) {
     for (int32_t code : kStrangeCodes) {
       // A check box size of -1 is no size, and a check box without one is
-      // a form the writer has on purpose.
+      // a form the writer has on purpose; so is a space before of -1.
       Expect({std::string(field.field) + " = " + std::to_string(code), Nothing,
               [&] { field.use(code); }, Outcome::kReturns},
-             {Deviation::kCheckBoxWithoutSize}, robustness::NumberRange::kAnyNumber);
+             {Deviation::kCheckBoxWithoutSize, Deviation::kNegativeSpaceBefore});
     }
+  }
+}
+
+// ----- Numbers outside their schema ranges -----
+
+// A number outside the range that its attribute's type allows is written
+// as the nearest allowed value: lengths that cannot be negative as 0, a text
+// scale beyond 600 % as 600; signed measures stay as they are.
+TEST_F(HostileRecordsTest, NumbersOutsideTheirRangesBecomeTheNearestAllowedValue) {
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* xpath;  // in word/document.xml
+    const char* written;
+  };
+  auto section = [](std::function<void(_SECTIONFORMAT&)> set) {
+    return [set] {
+      _SECTIONFORMAT format = LetterSection();
+      set(format);
+      AddSection(&format);
+    };
+  };
+  auto paragraph = [](std::function<void(_PARAGRAPHFORMAT&)> set) {
+    return [set] { WithParagraph(set); };
+  };
+  auto run = [](std::function<void(_CHARFORMAT&)> set) { return [set] { WithCharFormat(set); }; };
+  auto picture = [](int32_t width, int32_t height) {
+    return [width, height] {
+      static _PARAGRAPHFORMAT carrier = PlainParagraph();
+      _PICTUREFORMAT format{};
+      format.width = width;
+      format.height = height;
+      format.paragraphFormat = &carrier;
+      AddPicture(&format);
+      robustness::AddPictureBytes();
+    };
+  };
+  auto anchored = [](int32_t distance) {
+    return [distance] {
+      OpenParagraph();
+      _IRREGULARPICTUREFORMAT format = robustness::OneBandPicture();
+      format.distanceTop = format.distanceBottom = format.distanceLeft = format.distanceRight =
+          distance;
+      AddIrregularPicture(&format);
+      robustness::AddPictureBytes();
+      ExitParagraph();
+    };
+  };
+  auto table = [](int32_t width, int32_t height) {
+    return [width, height] {
+      static int32_t widths[1];
+      widths[0] = width;
+      _TABLEFORMAT format = robustness::OneColumnTable();
+      format.columnWidths = widths;
+      AddTable(&format);
+      _TABLECELLFORMAT cells[1] = {robustness::ContentCell(0)};
+      _TABLEROWFORMAT row{0, height, 1, cells};
+      AddTableRow(&row);
+      ExitCell();
+      ExitTable(0);
+    };
+  };
+  const Case cases[] = {
+      {"page width -100", section([](_SECTIONFORMAT& f) { f.pageWidth = -100; }),
+       "string((//w:sectPr)[last()]/w:pgSz/@w:w)", "0"},
+      {"left margin INT32_MIN", section([](_SECTIONFORMAT& f) { f.marginLeft = INT32_MIN; }),
+       "string((//w:sectPr)[last()]/w:pgMar/@w:left)", "0"},
+      {"top margin -100 (signed)", section([](_SECTIONFORMAT& f) { f.marginTop = -100; }),
+       "string((//w:sectPr)[last()]/w:pgMar/@w:top)", "-100"},
+      {"column width and space -100", section([](_SECTIONFORMAT& f) {
+         static int32_t columns[4] = {-100, -100, 3000, 0};
+         f.columnCount = 2;
+         f.columnsInfo = columns;
+       }),
+       "concat(//w:cols/w:col[1]/@w:w, ' ', //w:cols/w:col[1]/@w:space)", "0 0"},
+      {"space after -100", paragraph([](_PARAGRAPHFORMAT& f) {
+         f.mask |= 0x020;
+         f.spaceAfter = -100;
+       }),
+       "string(//w:p[w:r/w:t='text']/w:pPr/w:spacing/@w:after)", "0"},
+      {"space before -100", paragraph([](_PARAGRAPHFORMAT& f) {
+         f.mask |= 0x010;
+         f.spaceBefore = -100;
+       }),
+       "string(//w:p[w:r/w:t='text']/w:pPr/w:spacing/@w:before)", "-1"},
+      {"paragraph border width and space -100", paragraph([](_PARAGRAPHFORMAT& f) {
+         f.extraMask = 0x01 | 0x20;
+         f.borderFormat->topStyle = 3;
+         f.borderFormat->topWidth = -100;
+         f.borderFormat->topSpace = -100;
+       }),
+       "concat(//w:pBdr/w:top/@w:sz, ' ', //w:pBdr/w:top/@w:space)", "0 0"},
+      // A size below one half-point is left unset.
+      {"font size -400", run([](_CHARFORMAT& f) { f.size = -400; }),
+       "string(count(//w:r[w:t='text-']/w:rPr/w:sz))", "0"},
+      {"scale 1000 %", run([](_CHARFORMAT& f) { f.stretch = 10000; }),
+       "string(//w:r[w:t='text-']/w:rPr/w:w/@w:val)", "600"},
+      {"scale INT32_MIN", run([](_CHARFORMAT& f) { f.stretch = INT32_MIN; }),
+       "string(//w:r[w:t='text-']/w:rPr/w:w/@w:val)", "0"},
+      {"picture size INT32_MIN", picture(INT32_MIN, -100),
+       "concat(//wp:extent/@cx, ' ', //wp:extent/@cy, ' ', //a:ext/@cx, ' ', //a:ext/@cy)",
+       "0 0 0 0"},
+      {"picture distances -100", anchored(-100),
+       "concat(//wp:anchor/@distT, ' ', //wp:anchor/@distB, ' ', //wp:anchor/@distL, ' ', "
+       "//wp:anchor/@distR)",
+       "0 0 0 0"},
+      {"column width -100 and row height INT32_MIN", table(-100, INT32_MIN),
+       "concat(//w:gridCol/@w:w, ' ', //w:trHeight/@w:val)", "0 0"},
+      {"check box size -100",
+       [] {
+         OpenParagraph();
+         _RANGE range{57, "Box", -100, 0};
+         AddFormObjectBegin(&range);
+         AddFormObjectEnd();
+         ExitParagraph();
+       },
+       "string(//w:checkBox/w:size/@w:val)", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(CreateOOXMLDocument(kTarget));
+    wmlhost::ClearStreams();
+    _SECTIONFORMAT letter = LetterSection();
+    ASSERT_TRUE(AddSection(&letter));
+    c.call();
+    SetEndSection();
+    Package package = robustness::GenerateChecked({Deviation::kNegativeSpaceBefore});
+    EXPECT_EQ(package.XPathString("word/document.xml", c.xpath), c.written);
   }
 }
 

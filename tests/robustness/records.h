@@ -172,8 +172,8 @@ inline std::vector<NamedCall> Closings() {
 }
 
 // Whether a schema error is only about the range of a number (a negative
-// length, a scale beyond 600 %): the library writes the host's numbers as
-// they come, so such values pass through to the part.
+// length, a scale beyond 600 %). The library keeps every number it writes
+// inside its range, so only a test of something else may let these through.
 inline bool IsNumberRangeError(const std::string& error) {
   if (error.find("[facet 'minInclusive']") != std::string::npos ||
       error.find("[facet 'maxInclusive']") != std::string::npos) {
