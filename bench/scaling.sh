@@ -53,21 +53,17 @@ replay=$build/tools/wmlreplay
 
 rm -rf "$work"
 mkdir -p "$work/scripts"
-script=$work/S$n.json
-python3 bench/bench_script.py "$n" "$script"
-"$build/bench/wmlbench" "$n" "$work/wmlbench.docx"
-"$replay" "$script" "$work/replayed.docx" >/dev/null
-if ! cmp -s "$work/wmlbench.docx" "$work/replayed.docx"; then
-  echo "the replayed script does not give the package of wmlbench $n" >&2
-  exit 1
-fi
+bench/script_check.sh "$n" "$build/bench/wmlbench" "$replay" "$work" >&2
 
 # The batch's scripts are links to the one script, named apart (the batch
 # names each document after its script).
+documents_for() {  # jobs
+  local docs=$((docs_per_job * $1))
+  echo $((docs < min_docs ? min_docs : docs))
+}
 largest=0
 for jobs in $job_counts; do
-  docs=$((docs_per_job * jobs))
-  [ "$docs" -lt "$min_docs" ] && docs=$min_docs
+  docs=$(documents_for "$jobs")
   [ "$docs" -gt "$largest" ] && largest=$docs
 done
 for ((i = 1; i <= largest; i++)); do ln -s "../S$n.json" "$(printf '%s/scripts/s%05d.json' "$work" "$i")"; done
@@ -76,8 +72,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 : >"$results"
 for ((run = 1; run <= runs; run++)); do
   for jobs in $job_counts; do
-    docs=$((docs_per_job * jobs))
-    [ "$docs" -lt "$min_docs" ] && docs=$min_docs
+    docs=$(documents_for "$jobs")
     rm -rf "$work/out"
     batch=()
     for ((i = 1; i <= docs; i++)); do batch+=("$(printf '%s/scripts/s%05d.json' "$work" "$i")"); done
