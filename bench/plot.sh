@@ -5,8 +5,9 @@
 #       DATA_DIR/WRITER.dat holds lines "N wall_seconds peak_rss_MB"; draws
 #       wall time and peak RSS against N, one line per writer, log-log.
 #   plot_scaling TABLE OUT.svg TITLE
-#       TABLE holds lines "jobs documents_per_second"; draws the throughput
-#       against the jobs beside the linear speed-up of the first line.
+#       TABLE holds lines "jobs median_documents_per_second best"; draws the
+#       median and the best run against the jobs beside the linear speed-up
+#       of the first line's median.
 
 # gnuplot from Debian (gnuplot-nox: no X11), installed when missing.
 ensure_gnuplot() {
@@ -31,6 +32,10 @@ plot_writers() {
   local data=$1 out=$2 title=$3 writer plots="" index=0
   shift 3
   ensure_gnuplot || return 1
+  # The N axis spans the sizes measured, with a margin on either side.
+  local range
+  range=$(cat "$data"/*.dat | awk 'NR == 1 || $1 < lo { lo = $1 } NR == 1 || $1 > hi { hi = $1 }
+    END { printf "[%g:%g]", lo / 1.6, hi * 1.6 }')
   for writer in "$@"; do
     [ -s "$data/$writer.dat" ] || continue
     index=$((index + 1))
@@ -41,6 +46,7 @@ $(plot_terminal 1000 440)
 set output '$out'
 set multiplot layout 1,2 title '$title'
 set logscale xy
+set xrange $range
 set format x '%.0s%c'
 set xlabel 'N (body paragraphs)'
 set grid xtics ytics mxtics mytics linecolor rgb '#dddddd'
@@ -64,7 +70,7 @@ plot_scaling() {
   local table=$1 out=$2 title=$3
   ensure_gnuplot || return 1
   local first_jobs first_rate most_jobs
-  read -r first_jobs first_rate <"$table"
+  read -r first_jobs first_rate _ <"$table"
   most_jobs=$(awk 'END { print $1 }' "$table")
   gnuplot <<GNUPLOT
 $(plot_terminal 640 440)
@@ -78,8 +84,10 @@ set grid linecolor rgb '#dddddd'
 set key top left
 linear(x) = $first_rate * x / $first_jobs
 plot linear(x) with lines dashtype 2 linecolor rgb '#7f8c8d' title 'linear in the jobs', \
-     '$table' using 1:2 with linespoints linewidth 2 pointtype 7 linecolor rgb '#c0392b' \
-       title 'wmlreplay --out-dir --jobs', \
+     '$table' using 1:3 with linespoints linewidth 1 pointtype 6 linecolor rgb '#e6a096' \
+       title 'best run', \
+     '' using 1:2 with linespoints linewidth 2 pointtype 7 linecolor rgb '#c0392b' \
+       title 'median', \
      '' using 1:2:(sprintf('%.0f', \$2)) with labels offset 0,1 notitle
 GNUPLOT
 }

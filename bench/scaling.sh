@@ -10,7 +10,7 @@
 # document and nothing else. Each J replays max(SCALING_MIN_DOCS,
 # SCALING_DOCS_PER_JOB x J) documents (enough to keep every process busy for
 # several seconds), SCALING_RUNS times, interleaved; the table gives the
-# median of each J. The load average before and after is printed with it:
+# median of each J and its best run. The load average before and after is printed with it:
 # other work on the machine lowers the figures.
 #
 # Usage: bench/scaling.sh [--plot]
@@ -95,7 +95,8 @@ table=$work/table.txt
 : >"$table"
 for jobs in $job_counts; do
   rate=$(awk -v j="$jobs" '$1 == j { print $4 }' "$results" | median)
-  echo "$jobs $rate" >>"$table"
+  best=$(awk -v j="$jobs" '$1 == j { print $4 }' "$results" | sort -g | tail -n 1)
+  echo "$jobs $rate $best" >>"$table"
 done
 single=$(awk 'NR == 1 { print $2 }' "$table")
 
@@ -103,16 +104,17 @@ echo
 echo "wmlreplay --out-dir --jobs J, S($n), $(date -u +%Y-%m-%d), nproc $cores," \
   "median of $runs runs; load average $load_before before, $load_after after"
 echo
-echo "| jobs | documents per second | speed-up over 1 job |"
-echo "|---|---|---|"
-while read -r jobs rate; do
-  printf '| %s | %.1f | %.2f |\n' "$jobs" "$rate" "$(awk -v r="$rate" -v s="$single" 'BEGIN { print r / s }')"
+echo "| jobs | documents per second | speed-up over the first | best run |"
+echo "|---|---|---|---|"
+while read -r jobs rate best; do
+  printf '| %s | %.1f | %.2f | %.1f |\n' "$jobs" "$rate" \
+    "$(awk -v r="$rate" -v s="$single" 'BEGIN { print r / s }')" "$best"
 done <"$table"
 
 if [ "$plot" = 1 ]; then
   source bench/plot.sh
   plot_scaling "$table" docs/scaling.svg \
-    "S($n) with wmlreplay --out-dir, $(date -u +%Y-%m-%d), $cores cores"
+    "S($n) with wmlreplay --out-dir, $(date -u +%Y-%m-%d), $cores cores, load average ${load_before%% *}"
   echo
   echo "drew docs/scaling.svg"
 fi
