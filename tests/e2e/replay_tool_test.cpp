@@ -91,10 +91,9 @@ TEST(ReplayTool, BadScriptGivesOneLineAndLeavesNoDocument) {
        ":3: calls[2] AddParagraph: field \"format.tabCount\": is 2 but \"tabStops\" holds 1"},
       {"text too long for its field",
        std::string(kPrologue) +
-           "{\"call\": \"AddParagraph\", \"format\": {\"numberPrefix\": \"abcd\"}}]}",
-       ":3: calls[2] AddParagraph: field \"format.numberPrefix\": is 4 UTF-16 units long; the "
-       "field "
-       "holds at most 3"},
+           "{\"call\": \"AddParagraph\", \"format\": {\"numberPrefix\": \"abcde\"}}]}",
+       ":3: calls[2] AddParagraph: field \"format.numberPrefix\": is 5 UTF-16 units long; the "
+       "field holds at most 4"},
       {"missing picture file",
        std::string(kPrologue) +
            "{\"call\": \"AddPictureStream\", \"data\": {\"file\": \"missing.png\"}}]}",

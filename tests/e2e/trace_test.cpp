@@ -189,23 +189,35 @@ TEST(CallTrace, EachDocumentOfAProcessGetsATraceOfItsOwn) {
   EXPECT_FALSE(fs::exists(trace + ".3"));
 }
 
+// A trace that cannot be opened, and one whose writes fail (a full disk).
 TEST(CallTrace, ATraceThatCannotBeWrittenIsTurnedOffAndChangesNothing) {
   TempDir dir;
   const std::string script = std::string(WMLWRITER_E2E_SCRIPTS) + "/tables.json";
   ASSERT_TRUE(Replay({script, dir.File("untraced.docx")}).Succeeded());
-  const ProcessResult traced =
-      Replay({script, dir.File("traced.docx")}, Traced(dir.File("no/such/folder/trace.json")));
-  ASSERT_TRUE(traced.Succeeded()) << traced.Describe();
-  const std::string line = "wmlwriter: call tracing is off: cannot write " +
-                           dir.File("no/such/folder/trace.json") + ": No such file or directory\n";
-  EXPECT_NE(traced.output.find(line), std::string::npos) << traced.output;
-  EXPECT_EQ(traced.output.find("wmlwriter:"), traced.output.rfind("wmlwriter:")) << traced.output;
-  EXPECT_TRUE(ReadFile(dir.File("traced.docx")) == ReadFile(dir.File("untraced.docx")));
+  struct Case {
+    std::string trace;
+    std::string line;  // the one line on stderr
+  } cases[] = {
+      {dir.File("no/such/folder/trace.json"), "wmlwriter: call tracing is off: cannot write " +
+                                                  dir.File("no/such/folder/trace.json") +
+                                                  ": No such file or directory\n"},
+      {"/dev/full",
+       "wmlwriter: call tracing is off: cannot write /dev/full: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult traced = Replay({script, dir.File("traced.docx")}, Traced(c.trace));
+    ASSERT_TRUE(traced.Succeeded()) << c.trace << ": " << traced.Describe();
+    EXPECT_NE(traced.output.find(c.line), std::string::npos) << traced.output;
+    EXPECT_EQ(traced.output.find("wmlwriter:"), traced.output.rfind("wmlwriter:")) << traced.output;
+    EXPECT_TRUE(ReadFile(dir.File("traced.docx")) == ReadFile(dir.File("untraced.docx")))
+        << c.trace;
+  }
 }
 
 // Texts that are no valid UTF-16 and field names that are no UTF-8 reach
-// the trace as their units and bytes; the settings the library reads are
-// recorded with them.
+// the trace as their units and bytes, a text that fills its field without a
+// terminator as it is; the settings the library reads are recorded with
+// them.
 TEST(CallTrace, RecordsTextsAsGivenAndTheSettingsRead) {
   TempDir dir;
   const std::string script = dir.File("odd.json");
@@ -215,6 +227,10 @@ TEST(CallTrace, RecordsTextsAsGivenAndTheSettingsRead) {
     {"call": "AddTextRun", "text": [65, 55296, 66], "format": {"fontName": "Arial"}},
     {"call": "AddFormObjectBegin", "range": {"type": 59, "fieldName": [233, 65]}},
     {"call": "AddFormObjectEnd"},
+    {"call": "ExitParagraph"},
+    {"call": "AddParagraph", "format": {"mask": "0x080", "numberingType": 2, "numberPrefix": "(ab",
+      "numberSuffix": "0123456789", "bulletFormat": {"charFormat": {"fontName": "Arial"}}}},
+    {"call": "AddTextRun", "text": "a prefix with room to spare, a suffix that fills its field"},
     {"call": "ExitParagraph"}]})");
   const std::string trace = dir.File("trace.json");
   ASSERT_TRUE(
@@ -225,6 +241,7 @@ TEST(CallTrace, RecordsTextsAsGivenAndTheSettingsRead) {
   EXPECT_EQ(recorded["settings"], nlohmann::json::parse(R"({"Global.MaxOOXMLMemFileSizeGB": 50})"));
   EXPECT_EQ(recorded["calls"][3]["text"], nlohmann::json::parse("[65, 55296, 66]"));
   EXPECT_EQ(recorded["calls"][4]["range"]["fieldName"], nlohmann::json::parse("[233, 65]"));
+  EXPECT_EQ(recorded["calls"][7]["format"]["numberSuffix"], "0123456789");
   ExpectReplaysTo(trace, dir.File("original.docx"), "odd texts");
 }
 

@@ -95,15 +95,17 @@ Field<R> NarrowText(const char* name, const char* R::*member) {
           }};
 }
 
-// A UTF-16 text held in the record itself, with room for its terminator.
+// A UTF-16 text held in the record itself. One that fills the field has no
+// terminator: the library reads such a field up to its end, and a host's
+// record may come that way.
 template <typename R, size_t N>
 Field<R> TextIn(const char* name, char16_t (R::*member)[N]) {
   return {name, [member](R& r, const Json& v, const JsonPath& p, Arena&) -> std::optional<int32_t> {
             const std::u16string units = ReadUtf16(v, p);
-            if (units.size() >= N)
+            if (units.size() > N)
               throw ScriptFault(p, "is " + std::to_string(units.size()) +
                                        " UTF-16 units long; the field holds at most " +
-                                       std::to_string(N - 1));
+                                       std::to_string(N));
             std::copy(units.begin(), units.end(), r.*member);
             return std::nullopt;
           }};
