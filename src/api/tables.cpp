@@ -95,12 +95,15 @@ struct BlockContainer {
   }
 };
 
-// A table in a right-to-left section or text box lays out its columns from
-// the right. A text box that holds a table cannot keep a vertical or
-// right-to-left flow, so its flow is reset to horizontal.
+// A table in a right-to-left section (or in a header or footer of one) or
+// text box lays out its columns from the right. A text box that holds a table cannot keep a
+// vertical or right-to-left flow, so its flow is reset to horizontal.
 void ApplyContainerDirection(const BlockContainer& container, Table& table) {
   BidiVisual& bidiVisual = table.properties.bidiVisual;
-  if (container.section != nullptr && container.section->textFlow.value == kTextFlowRightToLeft) {
+  // A header or footer belongs to the current section and takes its flow.
+  const Section* section =
+      container.part != nullptr ? CurrentDocument().body.LastSection() : container.section;
+  if (section != nullptr && section->textFlow.value == kTextFlowRightToLeft) {
     bidiVisual.value = kBidiVisualOn;
   }
   if (TextBox* box = container.textBox) {

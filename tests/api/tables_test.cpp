@@ -568,6 +568,19 @@ TEST_F(HeaderTableTest, ATableInAHeaderCellNestsThere) {
             "inner");
 }
 
+TEST_F(HeaderTableTest, AHeaderOfARightToLeftSectionLaysItsTableOutFromTheRight) {
+  OpenSection(2);
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+  OpenTable({});
+  AddClosedRow(0, {ContentCell(0, 0)});
+  ExitTable(0);
+  ExitHeader();
+
+  Package package = Generate();
+  EXPECT_EQ(package.XPathString(kHeader, "string(/w:hdr/w:tbl/w:tblPr/w:bidiVisual/@w:val)"),
+            "true");
+}
+
 // Only the value 1 asks for tables in headers; the table is dropped as
 // without the setting.
 TEST_F(TableTest, TableInAHeaderIsDroppedForOtherValuesOfTheSetting) {
