@@ -115,15 +115,14 @@ void ApplySpacing(Spacing& spacing, const _PARAGRAPHFORMAT& format) {
   if (format.mask & kSpaceAfterValid) spacing.after = format.spaceAfter;
 }
 
-// The level text of a number: prefix, "%1", suffix; empty when both texts
-// are empty.
+// The level text of a number: prefix, "%1", suffix. Without both texts a
+// numbered level still shows its number, "%1"; a bullet type without its
+// glyph shows nothing then.
 std::string NumberLevelText(const _PARAGRAPHFORMAT& format) {
   const std::string prefix = XmlTextFromHost(format.numberPrefix, std::size(format.numberPrefix));
   const std::string suffix = XmlTextFromHost(format.numberSuffix, std::size(format.numberSuffix));
-  std::string text;
-  if (!prefix.empty()) text = prefix + "%1";
-  if (!suffix.empty()) text += (prefix.empty() ? "%1" : "") + suffix;
-  return text;
+  if (prefix.empty() && suffix.empty() && format.numberingType == kNumberingBullet) return "";
+  return prefix + "%1" + suffix;
 }
 
 void ApplyBulletGlyph(Level& level, const _BULLETFORMAT& bullet) {
@@ -153,7 +152,10 @@ void ApplyListNumbering(ParagraphProperties& properties, const _PARAGRAPHFORMAT&
   if (format.bulletFormat == nullptr) throw MissingRecord("_PARAGRAPHFORMAT::bulletFormat");
   const _BULLETFORMAT& bullet = *format.bulletFormat;
 
+  // The definition defines the level that the paragraph refers to.
+  const int32_t listLevel = ListLevelFromHost(format.listLevel);
   Level level;
+  level.listLevel = listLevel;
   level.numberFormat.value = format.numberingType;
   // Start 0 lets equal levels share one list definition; a numbered list
   // that starts at a given number gets its own.
@@ -169,7 +171,7 @@ void ApplyListNumbering(ParagraphProperties& properties, const _PARAGRAPHFORMAT&
   }
 
   properties.numbering.numberingId.value = CurrentDocument().numbering.AddList(level);
-  properties.numbering.level.value = format.listLevel;
+  properties.numbering.level.value = listLevel;
 }
 
 void AddTabStops(Tabs& tabs, const _PARAGRAPHFORMAT& format) {

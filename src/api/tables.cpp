@@ -64,6 +64,8 @@ struct BlockContainer {
     return cell != nullptr || textBox != nullptr || section != nullptr || part != nullptr;
   }
 
+  // Adds a spacer paragraph, which a section or a part keeps out of the
+  // join.
   // REQUIRES: exists().
   void AddParagraph(std::unique_ptr<Paragraph> paragraph) const {
     if (cell != nullptr) {
@@ -71,9 +73,9 @@ struct BlockContainer {
     } else if (textBox != nullptr) {
       textBox->content.AddChild(std::move(paragraph));
     } else if (section != nullptr) {
-      section->AppendParagraph(std::move(paragraph));
+      section->AppendSpacerParagraph(std::move(paragraph));
     } else {
-      part->AppendParagraph(std::move(paragraph));
+      AppendSpacerBlock(part->blocks, std::move(paragraph));
     }
   }
 

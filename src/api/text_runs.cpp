@@ -83,8 +83,7 @@ void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
     if (dropCap.properties.dropCapSize >= 1) {
       letter.properties.size.value = dropCap.properties.dropCapSize;
     }
-    // A letter without text (a lone tab) lets the continuation absorb and
-    // destroy `dropCap`, so nothing below may use it.
+    // The continuation takes the letter paragraph's place on the stack.
     containerStack.push(&section->AppendParagraph(std::move(continuation)));
     return;
   }

@@ -161,6 +161,7 @@ xmlNodePtr Drawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
 }
 
 bool AnchorDrawing::HasContent() const {
+  if (docPr.id == kUnset) return false;
   for (int32_t measure : {distanceTop, distanceBottom, distanceLeft, distanceRight,
                           horizontalOffset, verticalOffset}) {
     if (measure != kUnsetMeasure) return true;

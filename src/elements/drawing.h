@@ -221,14 +221,17 @@ class InlineDrawing : public Element {
   std::array<const Element*, 3> Members() const;
 };
 
-// <w:drawing> inline
+// <w:drawing> inline. A picture whose image never arrived has no id (the
+// image number) and nothing to show: it is left out.
 class Drawing : public Element {
  public:
   InlineDrawing inlineDrawing;
 
   Drawing() : Element("w:drawing") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return inlineDrawing.HasContent(); }
+  bool HasContent() const override {
+    return inlineDrawing.docPr.id != kUnset && inlineDrawing.HasContent();
+  }
 };
 
 // One corner of a wrap polygon, in wrap-polygon units.
@@ -241,6 +244,7 @@ struct PolygonPoint {
 // behindDoc locked layoutInCell allowOverlap> simplePos, positionH,
 // positionV, extent, wrapThrough, docPr, graphic. The anchored form has no
 // wrapper object: Write creates "w:drawing" itself and returns "wp:anchor".
+// Like the inline form, it is left out while its image has not arrived.
 class AnchorDrawing : public Element {
  public:
   int32_t distanceTop = kUnsetMeasure;

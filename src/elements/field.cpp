@@ -88,6 +88,6 @@ xmlNodePtr CircleTextBegin::Write(WordProcessingMLDocument*, xmlNodePtr parent) 
 // <w:r><w:fldChar w:fldCharType="end"/></w:r>, whatever began the field.
 xmlNodePtr FormObjectEnd::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr run = NewChild(parent, name);
-  AddFieldChar(run, "end");
+  if (closesField) AddFieldChar(run, "end");
   return run;
 }

@@ -46,10 +46,15 @@ class CircleTextBegin : public Element {
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
 };
 
-// The run with w:fldChar end that closes a form field.
+// The run with w:fldChar end that closes a form field; an empty run where
+// there is no field to close (an end after circled text, or after no
+// begin), which an end mark would leave unbalanced.
 class FormObjectEnd : public Element {
  public:
+  bool closesField = true;
+
   FormObjectEnd() : Element("w:r") {}
+  explicit FormObjectEnd(bool closes) : Element("w:r"), closesField(closes) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
 };
 

@@ -1,6 +1,10 @@
 #include "elements/numbering.h"
 
+#include <functional>
+
 namespace {
+
+constexpr int32_t kBulletFormat = 1;
 
 const char* const kNumberFormatNames[] = {nullptr,       "bullet",     "decimal",
                                           "lowerRoman",  "upperRoman", "lowerLetter",
@@ -18,7 +22,17 @@ bool SameTabStops(const Tabs& a, const Tabs& b) {
   return true;
 }
 
+// Folds `value`'s hash into `seed`.
+template <typename T>
+void HashInto(size_t& seed, const T& value) {
+  seed ^= std::hash<T>()(value) + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
+}
+
 }  // namespace
+
+int32_t ListLevelFromHost(int32_t code) {
+  return code >= kLowestListLevel && code <= kHighestListLevel ? code : kLowestListLevel;
+}
 
 bool BulletType::HasContent() const { return Keyword(kNumberFormatNames, value) != nullptr; }
 
@@ -43,19 +57,37 @@ xmlNodePtr Start::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr paren
 bool Level::Equals(const Level& candidate) const {
   // A level with an explicit start number always gets a definition of its
   // own.
-  return candidate.start.value == 0 && numberFormat.value == candidate.numberFormat.value &&
-         text.text == candidate.text.text &&
+  return candidate.start.value == 0 && listLevel == candidate.listLevel &&
+         numberFormat.value == candidate.numberFormat.value && text.text == candidate.text.text &&
          SameTabStops(paragraphProperties.tabs, candidate.paragraphProperties.tabs) &&
          runProperties.size.value == candidate.runProperties.size.value &&
          runProperties.fonts.ascii == candidate.runProperties.fonts.ascii;
 }
 
-// Every definition has exactly one level, level 0.
+size_t Level::SharingHash() const {
+  size_t seed = 0;
+  HashInto(seed, listLevel);
+  HashInto(seed, numberFormat.value);
+  HashInto(seed, text.text);
+  for (const Tab& stop : paragraphProperties.tabs.stops) {
+    HashInto(seed, stop.position);
+    HashInto(seed, stop.alignment);
+  }
+  HashInto(seed, runProperties.size.value);
+  HashInto(seed, runProperties.fonts.ascii);
+  return seed;
+}
+
+// Every definition has exactly one level. A numbered level without a given
+// start (0, the sharing mark) counts from 1, where a reader would start
+// at 0.
 xmlNodePtr Level::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
+  Start written = start;
+  if (written.value == 0 && numberFormat.value != kBulletFormat) written.value = 1;
   WriteMembers(document, node,
-               {&start, &numberFormat, &text, &paragraphProperties, &runProperties});
-  SetAttr(node, "w:ilvl", "0");
+               {&written, &numberFormat, &text, &paragraphProperties, &runProperties});
+  SetAttr(node, "w:ilvl", FormatInteger(listLevel).text);
   return node;
 }
 

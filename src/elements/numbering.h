@@ -1,9 +1,11 @@
 // Numbering elements: the list definitions of the numbering part. Each
-// definition "w:abstractNum" holds exactly one level, level 0, and one list
-// instance "w:num" points to it under the same id.
+// definition "w:abstractNum" holds exactly one level, the list level of the
+// paragraphs that refer to it, and one list instance "w:num" points to it
+// under the same id.
 #ifndef WMLWRITER_ELEMENTS_NUMBERING_H_
 #define WMLWRITER_ELEMENTS_NUMBERING_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -35,7 +37,8 @@ class LevelText : public Element {
 };
 
 // <w:start w:val/>: the first number of the list; always written. A value
-// of 0 marks a level that may share its definition (see Level::Equals).
+// of 0 marks a level that may share its definition (see Level::Equals); a
+// numbered level writes it as 1.
 class Start : public Element {
  public:
   int32_t value = 1;
@@ -44,10 +47,19 @@ class Start : public Element {
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
 };
 
-// <w:lvl w:ilvl="0"> w:start w:numFmt w:lvlText w:pPr w:rPr: a copyable
-// value, always written; its members are declared in that order.
+// The list levels a definition can define.
+constexpr int32_t kLowestListLevel = 0;
+constexpr int32_t kHighestListLevel = 8;
+
+// The list level a host level code stands for: 0 to 8 as given, any other
+// code as 0.
+int32_t ListLevelFromHost(int32_t code);
+
+// <w:lvl w:ilvl> w:start w:numFmt w:lvlText w:pPr w:rPr: a copyable value,
+// always written; its members are declared in that order.
 class Level : public Element {
  public:
+  int32_t listLevel = kLowestListLevel;  // w:ilvl, 0 to 8
   Start start;
   BulletType numberFormat;
   LevelText text;
@@ -57,10 +69,13 @@ class Level : public Element {
   Level() : Element("w:lvl") {}
 
   // Whether a new level `candidate` may share this stored level's
-  // definition: the candidate has start 0, and the format, the text, the
-  // tab stops (position and alignment, not the leader), the size and the
-  // ascii font are equal. Nothing else is compared.
+  // definition: the candidate has start 0, and the list level, the format,
+  // the text, the tab stops (position and alignment, not the leader), the
+  // size and the ascii font are equal. Nothing else is compared.
   bool Equals(const Level& candidate) const;
+  // A hash of exactly the fields that Equals compares between the two
+  // levels, so that levels that may share a definition hash alike.
+  size_t SharingHash() const;
 
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
 };

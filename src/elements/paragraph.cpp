@@ -243,15 +243,39 @@ xmlNodePtr ParagraphProperties::Write(WordProcessingMLDocument* document, xmlNod
   return node;
 }
 
+namespace {
+
+bool IsObjectRun(const Element* child) {
+  const auto* run = dynamic_cast<const TextRun*>(child);
+  return run != nullptr && run->CarriesOnlyObjects();
+}
+
+}  // namespace
+
 Element& Paragraph::AddChild(std::unique_ptr<Element> child) {
-  return children.Add(std::move(child));
+  const bool other = !IsObjectRun(child.get());
+  Element& stored = children.Add(std::move(child));
+  if (other) ++otherChildren_;
+  return stored;
 }
 
 Element& Paragraph::InsertFirstChild(std::unique_ptr<Element> child) {
-  return children.InsertFirst(std::move(child));
+  const bool other = !IsObjectRun(child.get());
+  Element& stored = children.InsertFirst(std::move(child));
+  if (other) ++otherChildren_;
+  return stored;
 }
 
-void Paragraph::RemoveLastChild() { children.RemoveLast(); }
+void Paragraph::RemoveLastChild() {
+  if (children.empty()) return;
+  if (!IsObjectRun(children.back())) --otherChildren_;
+  children.RemoveLast();
+}
+
+void Paragraph::TakeChildrenOf(Paragraph& other) {
+  children.Append(std::move(other.children));
+  otherChildren_ += std::exchange(other.otherChildren_, 0);
+}
 
 // <w:p>: w:pPr, then the children in order.
 xmlNodePtr Paragraph::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
@@ -260,4 +284,11 @@ xmlNodePtr Paragraph::Write(WordProcessingMLDocument* document, xmlNodePtr paren
   properties.Write(document, node);
   children.WriteAll(document, node);
   return node;
+}
+
+void EndStoryWithParagraph(WordProcessingMLDocument* document, xmlNodePtr story) {
+  if (story == nullptr) return;
+  xmlNodePtr last = xmlLastElementChild(story);
+  if (last != nullptr && xmlStrEqual(last->name, BAD_CAST "w:p")) return;
+  Paragraph().Write(document, story);
 }

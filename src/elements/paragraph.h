@@ -6,6 +6,7 @@
 #define WMLWRITER_ELEMENTS_PARAGRAPH_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -235,13 +236,32 @@ class Paragraph : public Element {
   Paragraph(const Paragraph&) = delete;
   Paragraph& operator=(const Paragraph&) = delete;
 
+  // Children are added and removed only through these, which keep the
+  // answer of HoldsOnlyObjects.
   Element& AddChild(std::unique_ptr<Element> child);
   // Puts a child (a leading break run) before every other one.
   Element& InsertFirstChild(std::unique_ptr<Element> child);
   // Destroys the last child; nothing when there is none.
   void RemoveLastChild();
+  // Moves every child of `other`, in order, to the end of this paragraph.
+  void TakeChildrenOf(Paragraph& other);
+
+  // Whether the paragraph has children and each is a run that carries only
+  // objects (TextRun::CarriesOnlyObjects): the paragraph that the next one
+  // absorbs. Kept as children come and go, not computed by a walk.
+  bool HoldsOnlyObjects() const { return !children.empty() && otherChildren_ == 0; }
 
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+
+ private:
+  // The number of children that are not runs carrying only objects.
+  size_t otherChildren_ = 0;
 };
+
+// Writes an empty paragraph as the last child of `story` (a cell, a text
+// box's content, a header or a footer) unless its last child already is a
+// paragraph: a story must end with one, also when it holds nothing or ends
+// with a table.
+void EndStoryWithParagraph(WordProcessingMLDocument* document, xmlNodePtr story);
 
 #endif  // WMLWRITER_ELEMENTS_PARAGRAPH_H_

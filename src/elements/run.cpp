@@ -219,6 +219,10 @@ Element& TextRun::AddObject(std::unique_ptr<Element> child) {
   return children.Add(std::move(child));
 }
 
+bool TextRun::CarriesOnlyObjects() const {
+  return textFree && !children.empty() && !hasTab && fieldCode == nullptr && formObject == nullptr;
+}
+
 bool TextRun::HasContent() const {
   if (!children.empty() || hasTab) return true;
   if (hyperLink.HasContent() || formObject != nullptr) return true;

@@ -336,6 +336,9 @@ class TextRun : public Element {
   Element& AddChild(std::unique_ptr<Element> child);
   // Appends an object that does not count as text; `textFree` is kept.
   Element& AddObject(std::unique_ptr<Element> child);
+  // Whether the run carries objects (drawings, text boxes, rule lines, the
+  // page background) and nothing else: no text, tab, field or form object.
+  bool CarriesOnlyObjects() const;
 
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;

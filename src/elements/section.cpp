@@ -29,17 +29,6 @@ void ReplaceOrAppendReference(std::vector<HeaderFooterReference>& references,
   references.push_back(std::move(reference));
 }
 
-// Whether every child of `paragraph` is a run that carries only objects,
-// and there is at least one.
-bool HoldsOnlyObjectRuns(const Paragraph& paragraph) {
-  if (paragraph.children.empty()) return false;
-  for (const auto& child : paragraph.children) {
-    const auto* run = dynamic_cast<const TextRun*>(child.get());
-    if (run == nullptr || !run->textFree) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool TextFlowDirection::HasContent() const {
@@ -153,8 +142,8 @@ Paragraph& AppendParagraphBlock(BlockList& blocks, std::unique_ptr<Paragraph> pa
   // The unset space before is the most negative value, so it counts as none.
   if (previous != nullptr && previous != paragraph.get() && blocks.back() == previous &&
       !(keepSpacedBefore && previous->properties.spacing.before > 0) &&
-      HoldsOnlyObjectRuns(*previous)) {
-    paragraph->children.Append(std::move(previous->children));
+      previous->HoldsOnlyObjects()) {
+    paragraph->TakeChildrenOf(*previous);
     blocks.RemoveLast();
   }
   blocks.lastParagraph = paragraph.get();
@@ -162,11 +151,17 @@ Paragraph& AppendParagraphBlock(BlockList& blocks, std::unique_ptr<Paragraph> pa
   return *blocks.lastParagraph;
 }
 
+Paragraph& AppendSpacerBlock(BlockList& blocks, std::unique_ptr<Paragraph> spacer) {
+  blocks.lastParagraph = spacer.get();
+  blocks.Add(std::move(spacer));
+  return *blocks.lastParagraph;
+}
+
 Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> object,
                                  int32_t carrierMarkSize) {
   // The target stays the last paragraph even when a table came after it.
   Paragraph* target = blocks.lastParagraph;
-  if (target == nullptr || !HoldsOnlyObjectRuns(*target)) {
+  if (target == nullptr || !target->HoldsOnlyObjects()) {
     auto carrier = std::make_unique<Paragraph>();
     if (carrierMarkSize != kUnset) carrier->properties.runProperties.size.value = carrierMarkSize;
     target = carrier.get();
@@ -181,6 +176,10 @@ Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> obj
 
 Paragraph& Section::AppendParagraph(std::unique_ptr<Paragraph> paragraph) {
   return AppendParagraphBlock(blocks, std::move(paragraph), /*keepSpacedBefore=*/true);
+}
+
+Paragraph& Section::AppendSpacerParagraph(std::unique_ptr<Paragraph> spacer) {
+  return AppendSpacerBlock(blocks, std::move(spacer));
 }
 
 Element& Section::AppendInlineObject(std::unique_ptr<Element> object) {

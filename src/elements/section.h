@@ -123,7 +123,7 @@ class PageSize : public Element {
 
 // <w:headerReference w:type r:id/> or <w:footerReference w:type r:id/>.
 // `where` is the host's _LE_WHEREVISIBLE: 1 "first", 4 "even", any other
-// code "default"; -1 and an empty id write nothing.
+// code, -1 included, "default"; an empty id writes nothing.
 class HeaderFooterReference : public Element {
  public:
   int32_t where = kUnset;
@@ -136,7 +136,7 @@ class HeaderFooterReference : public Element {
   // "first", "even" or "default": the pages the part serves.
   const char* type() const;
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return where != kUnset && !relationshipId.empty(); }
+  bool HasContent() const override { return !relationshipId.empty(); }
 };
 
 // The paragraphs and tables of a section or of a header or footer part, in
@@ -159,16 +159,19 @@ class BlockList : public ElementList {
 // The block-list rules that a section and a header or footer part share.
 //
 // Appends `paragraph` to `blocks` and makes it the last paragraph. When the
-// last paragraph is the last block and all its children are text-free runs
-// (at least one), those runs first move to the end of `paragraph` and the
-// old paragraph is destroyed. With `keepSpacedBefore`, an old paragraph
+// last paragraph is the last block and holds only objects
+// (Paragraph::HoldsOnlyObjects), its runs first move to the end of
+// `paragraph` and the old paragraph is destroyed. With `keepSpacedBefore`, an old paragraph
 // with space before (more than 0) is kept.
 Paragraph& AppendParagraphBlock(BlockList& blocks, std::unique_ptr<Paragraph> paragraph,
                                 bool keepSpacedBefore);
+// Appends a paragraph that takes no part in the join (the space that a
+// table asks for above or below it) and makes it the last paragraph: nothing
+// is joined into it, and having no runs it is never joined into another.
+Paragraph& AppendSpacerBlock(BlockList& blocks, std::unique_ptr<Paragraph> spacer);
 // Puts `object` into a new text-free run at the end of the last paragraph
-// when all of that paragraph's children are text-free runs (at least one),
-// else of a new carrier paragraph appended to `blocks`, which becomes the
-// last paragraph. The carrier's paragraph mark gets `carrierMarkSize`
+// when that paragraph holds only objects, else of a new carrier paragraph appended to `blocks`,
+// which becomes the last paragraph. The carrier's paragraph mark gets `carrierMarkSize`
 // (half-points; -1 leaves the default). Returns the stored object.
 Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> object,
                                  int32_t carrierMarkSize);
@@ -206,6 +209,8 @@ class Section : public Element {
   // objects, has no space before and is still the last block is joined
   // into it first. Returns the stored paragraph.
   Paragraph& AppendParagraph(std::unique_ptr<Paragraph> paragraph);
+  // Appends a spacer paragraph (AppendSpacerBlock).
+  Paragraph& AppendSpacerParagraph(std::unique_ptr<Paragraph> spacer);
   // Puts an object that lives in a run (a text box, a rule line, the page
   // background) into a new run of the last paragraph when that holds only
   // objects, else of a new carrier paragraph whose mark is one point high.

@@ -1,5 +1,6 @@
 #include "elements/table.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -142,18 +143,28 @@ xmlNodePtr Cell::Write(WordProcessingMLDocument* document, xmlNodePtr parent) co
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
   properties.Write(document, node);
-  // A cell must end with a paragraph: an empty one stands in for the
-  // content the host never gave. It is not kept.
-  if (children.empty()) Paragraph().Write(document, node);
   children.WriteAll(document, node);
+  EndStoryWithParagraph(document, node);
   return node;
+}
+
+// The number of grid columns the cell covers; a span below one covers one.
+int64_t Cell::ColumnsCovered() const {
+  return properties.gridSpan.value > 1 ? properties.gridSpan.value : 1;
 }
 
 Cell& Row::AddCell(std::unique_ptr<Cell> cell) {
   return static_cast<Cell&>(cells.Add(std::move(cell)));
 }
-bool Row::HasContent() const { return properties.HasContent() || !cells.empty(); }
+// A row without a cell cannot be shown, whatever its height.
+bool Row::HasContent() const {
+  for (const auto& cell : cells) {
+    if (cell->HasContent()) return true;
+  }
+  return false;
+}
 xmlNodePtr Row::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  if (!HasContent()) return nullptr;
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
   properties.Write(document, node);
@@ -161,11 +172,69 @@ xmlNodePtr Row::Write(WordProcessingMLDocument* document, xmlNodePtr parent) con
   return node;
 }
 
+int64_t Row::ColumnsCovered() const {
+  int64_t columns = 0;
+  for (const auto& cell : cells) {
+    if (cell->HasContent()) columns += static_cast<const Cell&>(*cell).ColumnsCovered();
+  }
+  return columns;
+}
+
+// The width of grid column `index` as the row's cells give it: the share of
+// the cell that covers the column, when that cell has a width.
+int32_t Row::ColumnWidth(int64_t index) const {
+  int64_t start = 0;
+  for (const auto& element : cells) {
+    if (!element->HasContent()) continue;
+    const Cell& cell = static_cast<const Cell&>(*element);
+    const int64_t covered = cell.ColumnsCovered();
+    if (index < start + covered) {
+      const int32_t width = cell.properties.width.value;
+      return width > 0 ? static_cast<int32_t>(width / covered) : kUnset;
+    }
+    start += covered;
+  }
+  return kUnset;
+}
+
 Row& Table::AddRow(std::unique_ptr<Row> row) { return static_cast<Row&>(rows.Add(std::move(row))); }
-std::array<const Element*, 2> Table::Members() const { return {&properties, &grid}; }
-bool Table::HasContent() const { return AnyHasContent(Members()) || !rows.empty(); }
+// A table is a list of rows: without a row that has a cell, nothing.
+bool Table::HasContent() const {
+  for (const auto& row : rows) {
+    if (row->HasContent()) return true;
+  }
+  return false;
+}
+
+// The grid as written: the given columns, then as many more as the widest
+// row covers, each as wide as that row's cell over it says, else
+// kDefaultGridColumnWidth. A grid never grows beyond kMaximumGridColumns.
+TableGrid Table::WrittenGrid() const {
+  const Row* widest = nullptr;
+  int64_t widestColumns = 0;
+  for (const auto& element : rows) {
+    const Row& row = static_cast<const Row&>(*element);
+    const int64_t columns = row.ColumnsCovered();
+    if (columns > widestColumns) {
+      widest = &row;
+      widestColumns = columns;
+    }
+  }
+  TableGrid written = grid;
+  const int64_t wanted = std::min<int64_t>(widestColumns, kMaximumGridColumns);
+  for (int64_t index = static_cast<int64_t>(written.columns.size()); index < wanted; ++index) {
+    const int32_t width = widest->ColumnWidth(index);
+    written.AddColumn(GridCol(width != kUnset ? width : kDefaultGridColumnWidth));
+  }
+  return written;
+}
+
 xmlNodePtr Table::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  xmlNodePtr node = WriteGroup(*this, document, parent, Members());
-  if (node != nullptr) rows.WriteAll(document, node);
+  if (!HasContent()) return nullptr;
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node == nullptr) return nullptr;
+  properties.Write(document, node);
+  WrittenGrid().Write(document, node);
+  rows.WriteAll(document, node);
   return node;
 }

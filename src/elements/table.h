@@ -221,7 +221,11 @@ class Cell : public Element {
   Cell() : Element("w:tc") {}
   // Appends a block (a Paragraph or a Table) and takes it over.
   Element& AddChild(std::unique_ptr<Element> child) { return children.Add(std::move(child)); }
+  // The number of grid columns the cell covers: its span, at least one.
+  int64_t ColumnsCovered() const;
 
+  // Ends with a paragraph, an empty one when the last block is not one: an
+  // empty cell, or one whose last block is a nested table.
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
 };
@@ -235,12 +239,24 @@ class Row : public Element {
   Row() : Element("w:tr") {}
   // Appends a cell and takes it over.
   Cell& AddCell(std::unique_ptr<Cell> cell);
+  // The number of grid columns the written cells cover.
+  int64_t ColumnsCovered() const;
+  // The width of grid column `index` as the row's cells give it; -1 when
+  // the cell over it has no width, or no cell is over it.
+  int32_t ColumnWidth(int64_t index) const;
 
+  // Only a row with a cell to write is written.
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
 };
 
-// <w:tbl>: tblPr, tblGrid, then its rows.
+// The width of a grid column that neither the host nor a cell gives, one
+// inch; and the most columns a grid is widened to.
+constexpr int32_t kDefaultGridColumnWidth = 1440;
+constexpr int64_t kMaximumGridColumns = 1000;
+
+// <w:tbl>: tblPr, tblGrid, then its rows. Written only with a row to
+// write, and with a grid that covers its widest row (see WrittenGrid).
 class Table : public Element {
  public:
   TableProperties properties;
@@ -251,12 +267,11 @@ class Table : public Element {
   // Appends a row and takes it over.
   Row& AddRow(std::unique_ptr<Row> row);
   size_t RowCount() const { return rows.size(); }
+  // The grid to write: `grid`, widened to the widest row.
+  TableGrid WrittenGrid() const;
 
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-
- private:
-  std::array<const Element*, 2> Members() const;
 };
 
 #endif  // WMLWRITER_ELEMENTS_TABLE_H_

@@ -46,7 +46,7 @@ void SetVmlColorAttr(xmlNodePtr node, const char* attribute, int32_t rgb) {
 }
 
 void SetPointsAttr(xmlNodePtr node, const char* attribute, double value) {
-  if (value == kUnsetPoints) return;
+  if (!IsSetPoints(value)) return;
   SetAttr(node, attribute, Points(value).c_str());
 }
 
@@ -59,8 +59,11 @@ void AppendItem(std::string& style, const char* item, const char* value) {
   style += value;
 }
 
-void AppendPoints(std::string& style, const char* item, double value, double unset) {
-  if (value == unset) return;
+// Nothing for an unset length, nor for `unsetAlso`, a value that stands
+// for unset in this item.
+void AppendPoints(std::string& style, const char* item, double value,
+                  double unsetAlso = kUnsetPoints) {
+  if (!IsSetPoints(value) || value == unsetAlso) return;
   AppendItem(style, item, Points(value).c_str());
 }
 
@@ -120,15 +123,15 @@ Shape::Shape() : Element("v:shape"), shapeNumber(nextShapeNumber), zIndex(nextZI
 
 std::string Shape::Style() const {
   std::string style = "position:absolute";
-  AppendPoints(style, "width", width, kUnsetPoints);
-  AppendPoints(style, "height", height, kUnsetPoints);
+  AppendPoints(style, "width", width);
+  AppendPoints(style, "height", height);
   if (zIndex != kNoZIndex) AppendItem(style, "z-index", FormatInteger(zIndex).text);
-  AppendPoints(style, "margin-left", marginLeft, kUnsetPoints);
-  AppendPoints(style, "margin-top", marginTop, kUnsetPoints);
+  AppendPoints(style, "margin-left", marginLeft);
+  AppendPoints(style, "margin-top", marginTop);
   AppendPoints(style, "mso-wrap-distance-top", wrapDistanceTop, 0.0);
   AppendPoints(style, "mso-wrap-distance-bottom", wrapDistanceBottom, 0.0);
-  AppendPoints(style, "mso-wrap-distance-left", wrapDistanceLeft, kUnsetPoints);
-  AppendPoints(style, "mso-wrap-distance-right", wrapDistanceRight, kUnsetPoints);
+  AppendPoints(style, "mso-wrap-distance-left", wrapDistanceLeft);
+  AppendPoints(style, "mso-wrap-distance-right", wrapDistanceRight);
   AppendItem(style, "mso-position-horizontal-relative",
              Keyword(kShapeRelativeFrom, horizontalRelativeFrom));
   AppendItem(style, "mso-position-vertical-relative",
@@ -154,8 +157,7 @@ xmlNodePtr Shape::Write(WordProcessingMLDocument* document, xmlNodePtr parent) c
   SetAttr(node, "type", buff_of_f<char>("#_x0000_t%d", type.value).text);
   if (fillColor != kUnset) {
     SetVmlColorAttr(node, "fillcolor", fillColor);
-    if (fillOpacity != kUnsetPoints)
-      SetDecimalAttr(NewChild(node, "v:fill"), "opacity", fillOpacity);
+    if (IsSetPoints(fillOpacity)) SetDecimalAttr(NewChild(node, "v:fill"), "opacity", fillOpacity);
   } else {
     // An unfilled shape still writes a solid, fully opaque fill that is
     // switched off, so that no default fill shows through.
@@ -180,6 +182,7 @@ xmlNodePtr TextBoxContent::Write(WordProcessingMLDocument* document, xmlNodePtr 
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
   children.WriteAll(document, node);
+  EndStoryWithParagraph(document, node);
   return node;
 }
 
@@ -220,8 +223,7 @@ xmlNodePtr TextBox::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
 }
 
 bool LineShape::HasContent() const {
-  return fromX != kUnsetPoints && fromY != kUnsetPoints && toX != kUnsetPoints &&
-         toY != kUnsetPoints;
+  return IsSetPoints(fromX) && IsSetPoints(fromY) && IsSetPoints(toX) && IsSetPoints(toY);
 }
 
 // <w:pict><v:line strokeweight strokecolor from to style> stroke

@@ -9,14 +9,19 @@
 #ifndef WMLWRITER_ELEMENTS_VML_H_
 #define WMLWRITER_ELEMENTS_VML_H_
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "elements/element.h"
 
-// Unset marker of the VML lengths.
-constexpr double kUnsetPoints = -1.0;
+// Unset marker of the VML lengths: not a number, so that no length a host
+// can give (-1 pt is -20 twips) is taken for it. Test with IsSetPoints,
+// since it equals nothing, itself included.
+constexpr double kUnsetPoints = std::numeric_limits<double>::quiet_NaN();
+inline bool IsSetPoints(double value) { return !std::isnan(value); }
 // The z-index that leaves the shape's stacking order out of its style.
 constexpr int32_t kNoZIndex = INT32_MAX;
 
@@ -112,7 +117,8 @@ class Shape : public Element {
 };
 
 // <w:txbxContent> blocks: the paragraphs and tables of a text box, written
-// even when there are none.
+// even when there are none; it ends with a paragraph, an empty one when the
+// box holds nothing else (the page background) or ends with a table.
 class TextBoxContent : public Element {
  public:
   ElementList children;

@@ -35,7 +35,10 @@ UniqueXmlDoc WordProcessingMLHeaderFooter::BuildPartXml(WordProcessingMLDocument
   }
   UniqueXmlDoc xml = NewPartDocument(rootName);
   const HyperlinkScope linksOfThisPart(hyperlinks);
-  blocks.WriteAll(document, xmlDocGetRootElement(xml.get()));
+  xmlNodePtr story = xmlDocGetRootElement(xml.get());
+  blocks.WriteAll(document, story);
+  // A header or footer the host left empty still holds a paragraph.
+  EndStoryWithParagraph(document, story);
   return xml;
 }
 

@@ -8,14 +8,23 @@ WordProcessingMLNumbering::WordProcessingMLNumbering() {
 }
 
 std::string WordProcessingMLNumbering::AddList(const Level& level) {
-  for (auto stored = abstractNumberings.rbegin(); stored != abstractNumberings.rend(); ++stored) {
-    if (stored->level.Equals(level)) return stored->id;
+  std::vector<size_t>& sameHash = definitionsByHash_[level.SharingHash()];
+  // A level with a start of its own matches none (see Level::Equals), so
+  // its look's stored levels are not walked. Newest first: when several
+  // stored levels match, the newest wins.
+  if (level.start.value == 0) {
+    for (auto position = sameHash.rbegin(); position != sameHash.rend(); ++position) {
+      const AbstractNumbering& stored = abstractNumberings[*position];
+      if (stored.level.Equals(level)) return stored.id;
+    }
   }
-  std::string id = std::to_string(abstractNumberings.size() + 1);
+  const size_t position = abstractNumberings.size();
+  std::string id = std::to_string(position + 1);
   AbstractNumbering& definition = abstractNumberings.emplace_back();
   definition.id = id;
   definition.level = level;
   numberings.emplace_back().id = id;
+  sameHash.push_back(position);
   return id;
 }
 

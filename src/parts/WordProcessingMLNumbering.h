@@ -3,7 +3,9 @@
 #ifndef WMLWRITER_PARTS_WORDPROCESSINGMLNUMBERING_H_
 #define WMLWRITER_PARTS_WORDPROCESSINGMLNUMBERING_H_
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "elements/numbering.h"
@@ -24,6 +26,13 @@ class WordProcessingMLNumbering : public WordProcessingMLPart {
   // <w:numbering> with every w:abstractNum, then every w:num.
   UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
                         opcPart* part) override;
+
+ private:
+  // The positions in `abstractNumberings` of the stored levels of each
+  // sharing hash, oldest first: a new level is compared only with the
+  // levels that hash like it. REQUIRES: definitions are added by AddList
+  // only.
+  std::unordered_map<size_t, std::vector<size_t>> definitionsByHash_;
 };
 
 #endif  // WMLWRITER_PARTS_WORDPROCESSINGMLNUMBERING_H_

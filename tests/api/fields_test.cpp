@@ -287,7 +287,7 @@ TEST_F(FieldsTest, CircledTextCentresItsParagraph) {
   EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p[1]/w:r[1]/*"), 0);
 }
 
-TEST_F(FieldsTest, UnknownFormObjectAddsNothingAndAnEndStandsAlone) {
+TEST_F(FieldsTest, UnknownFormObjectAddsNothingAndAnEndWithoutABeginIsAnEmptyRun) {
   AddParagraph(nullptr);
   _RANGE range{};
   range.type = 60;
@@ -299,10 +299,50 @@ TEST_F(FieldsTest, UnknownFormObjectAddsNothingAndAnEndStandsAlone) {
   Package package = Generate();
   EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p[1]/w:r"), 2);
   EXPECT_EQ(package.XPathString(kDocument, "string(//w:body/w:p[1]/w:r[1]/w:t)"), "text");
-  EXPECT_EQ(
-      package.XPathString(kDocument, "string(//w:body/w:p[1]/w:r[2]/w:fldChar/@w:fldCharType)"),
-      "end");
+  // No field was begun, so no field end is written.
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p[1]/w:r[2]/*"), 0);
   EXPECT_FALSE(package.XPathExists(kDocument, "//w:ffData"));
+  EXPECT_FALSE(package.XPathExists(kDocument, "//w:fldChar"));
+}
+
+// A form-object end closes the field that a check box or a text input began
+// in its paragraph; after circled text, after no begin or after another end
+// it is an empty run, so that the field marks of every paragraph balance.
+TEST_F(FieldsTest, FormObjectEndsCloseOnlyTheFieldsThatWereBegun) {
+  constexpr int32_t kNoBegin = 0;
+  struct {
+    const char* what;
+    std::vector<int32_t> begins;  // one end follows each begin; kNoBegin: the end alone
+    int extraEnds;
+    std::vector<std::string> marks;
+    int runs;
+  } cases[] = {
+      {"check box", {57}, 0, {"begin", "end"}, 2},
+      {"text input", {59}, 0, {"begin", "separate", "end"}, 5},
+      {"circled text", {58}, 0, {}, 3},
+      {"no begin", {kNoBegin}, 0, {}, 2},
+      {"a second end", {57}, 1, {"begin", "end"}, 3},
+      {"circled text then a check box", {58, 57}, 0, {"begin", "end"}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    AddParagraph(nullptr);
+    for (int32_t type : c.begins) {
+      _RANGE range{};
+      range.type = type;
+      range.fieldName = "";
+      range.checkBoxSize = 20;
+      if (type != kNoBegin) AddFormObjectBegin(&range);
+      if (type != 57) AddRun(u"result");
+      AddFormObjectEnd();
+    }
+    for (int i = 0; i < c.extraEnds; ++i) AddFormObjectEnd();
+    ExitParagraph();
+    Package package = Generate();
+    EXPECT_EQ(package.XPathStrings(kDocument, "//w:p/w:r/w:fldChar/@w:fldCharType"), c.marks);
+    EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p[1]/w:r"), c.runs);
+  }
 }
 
 TEST_F(FieldsTest, FormObjectsWithoutParagraphAreDropped) {

@@ -446,7 +446,6 @@ std::string LevelOf(const std::string& id, const std::string& path) {
 
 TEST_F(ParagraphTest, EqualBulletsShareOneDefinition) {
   BulletRecord first(u'\u2022', u"Symbol");
-  first.format.listLevel = 2;
   BulletRecord same(u'\u2022', u"Symbol");
   same.format.numberingStart = 5;  // a bullet has no start
   BulletRecord otherGlyph(u'\u25E6', u"Symbol");
@@ -462,7 +461,7 @@ TEST_F(ParagraphTest, EqualBulletsShareOneDefinition) {
   EXPECT_EQ(package.XPathCount(kNumbering, "//w:num"), 2);
   EXPECT_EQ(package.XPathString(kDocument,
                                 "string(" + BodyParagraph(1) + "/w:pPr/w:numPr/w:ilvl/@w:val)"),
-            "2");
+            "0");
   EXPECT_EQ(package.XPathString(kNumbering, LevelOf("1", "w:numFmt/@w:val")), "bullet");
   EXPECT_EQ(package.XPathString(kNumbering, LevelOf("1", "w:start/@w:val")), "0");
   EXPECT_EQ(package.XPathString(kNumbering, LevelOf("1", "w:lvlText/@w:val")), "\u2022");
@@ -472,6 +471,65 @@ TEST_F(ParagraphTest, EqualBulletsShareOneDefinition) {
   EXPECT_EQ(package.XPathString(kNumbering, LevelOf("1", "w:pPr/w:tabs/w:tab/@w:pos")), "360");
   // The bullet's character format registers its font.
   EXPECT_EQ(package.XPathCount(kFontTable, "//w:font[@w:name='Mark Font']"), 1);
+}
+
+// A definition defines the level its paragraphs refer to; levels 0 to 8
+// are taken as given, any other level as 0. Lists of different levels
+// never share a definition.
+TEST_F(ParagraphTest, ListDefinitionsDefineTheLevelOfTheirParagraphs) {
+  struct {
+    int32_t listLevel;
+    const char* written;
+    const char* id;
+  } cases[] = {
+      {0, "0", "1"}, {1, "1", "2"},  {2, "2", "3"},
+      {8, "8", "4"}, {1, "1", "2"},  // shares the level-1 definition
+      {9, "0", "1"}, {-1, "0", "1"}, {INT32_MIN, "0", "1"},
+  };
+  std::vector<std::unique_ptr<BulletRecord>> records;
+  for (const auto& c : cases) {
+    records.push_back(std::make_unique<BulletRecord>(u'\u2022', u"Symbol"));
+    records.back()->format.listLevel = c.listLevel;
+    AddClosedParagraph(&records.back()->format);
+  }
+  Package package = Generate();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].listLevel);
+    EXPECT_EQ(NumberingIdOf(package, i + 1), cases[i].id);
+    EXPECT_EQ(package.XPathString(
+                  kDocument, "string(" + BodyParagraph(i + 1) + "/w:pPr/w:numPr/w:ilvl/@w:val)"),
+              cases[i].written);
+    EXPECT_EQ(package.XPathStrings(kNumbering, "//w:abstractNum[@w:abstractNumId='" +
+                                                   std::string(cases[i].id) + "']/w:lvl/@w:ilvl"),
+              std::vector<std::string>{cases[i].written});
+  }
+  EXPECT_EQ(package.XPathCount(kNumbering, "//w:abstractNum"), 4);
+}
+
+// Numbered levels without a start share a definition and count from 1; a
+// given start is written as given; a bullet keeps its 0.
+TEST_F(ParagraphTest, StartNumbersOfNumberedLevels) {
+  struct {
+    int32_t type, start;
+    const char* written;
+  } cases[] = {{2, 0, "1"}, {3, 0, "1"}, {5, 0, "1"}, {2, 4, "4"}, {2, -2, "-2"}};
+  std::vector<std::unique_ptr<NumberRecord>> records;
+  for (const auto& c : cases) {
+    records.push_back(std::make_unique<NumberRecord>(c.type, c.start));
+    AddClosedParagraph(&records.back()->format);
+  }
+  BulletRecord bullet(u'\u2022', u"Symbol");
+  AddClosedParagraph(&bullet.format);
+  Package package = Generate();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(
+        package.XPathString(kNumbering, LevelOf(NumberingIdOf(package, i + 1), "w:start/@w:val")),
+        cases[i].written);
+  }
+  EXPECT_EQ(package.XPathString(kNumbering, LevelOf(NumberingIdOf(package, std::size(cases) + 1),
+                                                    "w:start/@w:val")),
+            "0");
 }
 
 TEST_F(ParagraphTest, BulletTabStopsClearTheBulletAndStartTheText) {
@@ -516,7 +574,8 @@ TEST_F(ParagraphTest, NumberedLevelsWithAStartGetTheirOwnDefinition) {
   std::vector<std::string> ids;
   for (size_t i = 1; i <= std::size(records); ++i) ids.push_back(NumberingIdOf(package, i));
   EXPECT_EQ(ids, (std::vector<std::string>{"1", "1", "2", "3", "3", "4"}));
-  EXPECT_EQ(package.XPathString(kNumbering, LevelOf("1", "w:start/@w:val")), "0");
+  // Without a given start a numbered list counts from 1.
+  EXPECT_EQ(package.XPathString(kNumbering, LevelOf("1", "w:start/@w:val")), "1");
   EXPECT_EQ(package.XPathString(kNumbering, LevelOf("1", "w:numFmt/@w:val")), "decimal");
   EXPECT_EQ(package.XPathString(kNumbering, LevelOf("2", "w:start/@w:val")), "1");
   EXPECT_EQ(package.XPathString(kNumbering, LevelOf("4", "w:numFmt/@w:val")), "upperRoman");
@@ -530,8 +589,10 @@ TEST_F(ParagraphTest, LevelTextsOfNumbersAndBullets) {
   NumberRecord neither(2, 0, u"", u"");
   NumberRecord fullPrefix(2, 0, u"abcd", u"0123456789");  // both fill their arrays
   BulletRecord unmapped(u'?', u"Symbol");
-  // A bullet type without the bullet flag takes prefix and suffix instead.
+  // A bullet type without the bullet flag takes prefix and suffix instead;
+  // without them it shows nothing, a number would be wrong.
   NumberRecord bulletWithoutGlyph(1, 0, u"-", u"");
+  NumberRecord bulletWithoutAnything(1, 0, u"", u"");
   struct Case {
     _PARAGRAPHFORMAT* format;
     int textCount;
@@ -540,10 +601,11 @@ TEST_F(ParagraphTest, LevelTextsOfNumbersAndBullets) {
       {&both.format, 1, "(%1)"},
       {&suffixOnly.format, 1, "%1."},
       {&prefixOnly.format, 1, "\u00A7%1"},
-      {&neither.format, 0, ""},
+      {&neither.format, 1, "%1"},
       {&fullPrefix.format, 1, "abcd%10123456789"},
       {&unmapped.format, 1, "."},
       {&bulletWithoutGlyph.format, 1, "-%1"},
+      {&bulletWithoutAnything.format, 0, ""},
   };
   for (const Case& c : cases) AddClosedParagraph(c.format);
   Package package = Generate();
@@ -704,6 +766,13 @@ TEST_F(ParagraphTest, ExitParagraphPopsOnlyParagraphsAndNullEntries) {
   table.columnWidths = widths;
   table.alignment = -1;
   AddTable(&table);
+  _TABLECELLFORMAT cell{};
+  cell.lastColumn = 0;
+  _TABLEROWFORMAT row{};
+  row.cellCount = 1;
+  row.cells = &cell;
+  AddTableRow(&row);
+  ExitCell();
   ExitParagraph();  // the table stays open
   AddParagraph(nullptr);
   ExitParagraph();

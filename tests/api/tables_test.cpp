@@ -147,6 +147,7 @@ TEST_F(TableTest, ExampleSequenceWritesMergedRowsAndFillsCellsLeftToRight) {
 
 TEST_F(TableTest, GridSkipsColumnsOfWidthMinusOne) {
   OpenTable({{2000, -1, 3000}});
+  AddClosedRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
   ExitTable(0);
 
   Package package = Generate();
@@ -209,6 +210,7 @@ TEST_F(TableTest, AlignmentAndPositiveIndentAreWritten) {
                {9, 0, "", ""}};
   for (const auto& c : cases) {
     OpenTable({{1000}, 0, c.alignment, c.indent});
+    AddClosedRow(0, {ContentCell(0, 0)});
     ExitTable(0);
     AddText(u"between");  // keeps the tables apart
   }
@@ -644,14 +646,64 @@ TEST_F(TableTest, ExitTableWithACellOnTopChangesNothing) {
             "after");
 }
 
-TEST_F(TableTest, TableWithoutColumnsHasNoGrid) {
-  _TABLEFORMAT format{};  // no columns, no widths array
-  AddTable(&format);
-  ExitTable(0);
+// Every table has a grid that covers its widest row: columns the host did
+// not give take the width of the cell over them in that row.
+TEST_F(TableTest, GridCoversTheWidestRowWhereTheHostGaveFewerColumns) {
+  struct {
+    const char* what;
+    std::vector<int32_t> widths;
+    std::vector<std::string> grid;
+  } cases[] = {
+      {"no columns", {}, {"1000", "1500", "1500"}},
+      {"all widths unset", {-1, -1}, {"1000", "1500", "1500"}},
+      {"fewer columns than the row", {2500}, {"2500", "1500", "1500"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    OpenTable({c.widths});
+    AddClosedRow(0, {ContentCell(0, 0)});
+    _TABLECELLFORMAT wide = CellRecord(1, 1, 2, 1);  // two columns, 3000 twips
+    wide.width = 3000;
+    AddClosedRow(1, {ContentCell(1, 0), wide});
+    ExitTable(0);
+    Package package = Generate();
+    EXPECT_EQ(package.XPathStrings(kDocument, Path(kBodyTable, "/w:tblGrid/w:gridCol/@w:w")),
+              c.grid);
+  }
+}
 
-  Package package = Generate({Deviation::kTableWithoutGrid});
-  EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 1);
-  EXPECT_EQ(package.XPathCount(kDocument, "//w:tblGrid"), 0);
+// A table without a row that holds a cell cannot be shown: nothing of it is
+// written.
+TEST_F(TableTest, TableWithoutRowsWritesNothing) {
+  OpenTable({{3000}});
+  ExitTable(0);
+  OpenTable({{3000}});
+  OpenRow(0, {}, 400);  // a height and no cell
+  ExitTable(0);
+  AddText(u"after");
+  Package package = Generate();
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 0);
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:tr"), 0);
+  EXPECT_EQ(package.XPathString(kDocument, "string(//w:body/w:p[1])"), "after");
+}
+
+// A cell whose last block is a nested table ends with an empty paragraph,
+// also where the table asks for no space after it.
+TEST_F(TableTest, CellEndingWithANestedTableEndsWithAParagraph) {
+  OpenTable({{3000}});
+  OpenRow(0, {ContentCell(0, 0)});
+  AddText(u"outer");
+  OpenTable({{2000}});
+  AddClosedRow(0, {ContentCell(0, 0)});
+  ExitTable(20);
+  ExitCell();
+  ExitTable(0);
+  Package package = Generate();
+  const std::string outerCell = std::string(kBodyTable) + "/w:tr/w:tc";
+  EXPECT_EQ(package.XPathCount(kDocument, outerCell + "/w:tbl"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, outerCell + "/*[last()][self::w:p][not(node())]"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, outerCell + "/w:tbl/following-sibling::*"), 1);
 }
 
 // A host record that must be there, or an array whose count says it is,

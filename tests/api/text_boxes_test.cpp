@@ -285,8 +285,11 @@ TEST_F(VmlTest, BordersAsParagraphWithoutAnyBorderAddNothing) {
   AddText(u"after");
   Package package = Generate();
 
+  // No border paragraph: the box holds only the empty paragraph that every
+  // empty text box gets.
   EXPECT_EQ(package.XPathCount(kDocument, "//w:txbxContent"), 1);
-  EXPECT_EQ(package.XPathCount(kDocument, "//w:txbxContent/*"), 0);
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:txbxContent/*"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:txbxContent/w:p[not(node())]"), 1);
 }
 
 TEST_F(VmlTest, BoxRidesIntoTheNextParagraphOfItsSectionAndTakesTheHostsContent) {

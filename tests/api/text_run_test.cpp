@@ -229,7 +229,9 @@ TEST_F(TextRunTest, DropCapInASectionSplitsTheParagraph) {
 
 // A letter that is only a tab leaves the drop-cap paragraph without text,
 // so the continuation absorbs it; later runs must reach the continuation.
-TEST_F(TextRunTest, DropCapParagraphAbsorbedByItsContinuation) {
+// A tab is content: the framed letter paragraph that holds only a tab stays
+// before its continuation, with its frame.
+TEST_F(TextRunTest, DropCapParagraphOfATabStaysBeforeItsContinuation) {
   _PARAGRAPHFORMAT record = DropCapRecord();
   record.breakType = 2;
   AddParagraph(&record);
@@ -239,10 +241,12 @@ TEST_F(TextRunTest, DropCapParagraphAbsorbedByItsContinuation) {
   ExitParagraph();
   Package package = Generate();
   const std::string paragraphs = "//w:body/w:p[not(w:pPr/w:sectPr)]";
-  ASSERT_EQ(package.XPathCount(kDocument, paragraphs), 1);
-  EXPECT_EQ(package.XPathCount(kDocument, paragraphs + "/w:r[1]/w:tab"), 1);
-  EXPECT_EQ(package.XPathString(kDocument, "string(" + paragraphs + "/w:r[2]/w:t)"), "rest");
-  EXPECT_FALSE(package.XPathExists(kDocument, "//w:framePr"));
+  ASSERT_EQ(package.XPathCount(kDocument, paragraphs), 2);
+  const std::string letter = "(" + paragraphs + ")[1]";
+  EXPECT_EQ(package.XPathCount(kDocument, letter + "/w:r/w:tab"), 1);
+  EXPECT_EQ(package.XPathString(kDocument, "string(" + letter + "/w:pPr/w:framePr/@w:dropCap)"),
+            "drop");
+  EXPECT_EQ(package.XPathString(kDocument, "string((" + paragraphs + ")[2]/w:r/w:t)"), "rest");
 }
 
 TEST_F(TextRunTest, DropCapInAHeaderKeepsOneFramedParagraph) {

@@ -186,15 +186,28 @@ TEST(Drawing, InlinePicture) {
                                 "</wp:inline></w:drawing>");
 }
 
+// Without its image a picture has no id and nothing to show: it is left
+// out, inline or anchored.
 TEST(Drawing, PictureWhoseImageNeverArrived) {
   Drawing drawing;
   drawing.inlineDrawing.docPr.name = "Picture";
-  drawing.inlineDrawing.extent.cx = 914400;  // no height: no extent
-  EXPECT_EQ(XmlOf(drawing), R"(<w:drawing><wp:inline><wp:docPr name="Picture"/>)" + kBareGraphic +
-                                "</wp:inline></w:drawing>");
+  drawing.inlineDrawing.extent.cx = 914400;
+  drawing.inlineDrawing.extent.cy = 457200;
+  EXPECT_FALSE(drawing.HasContent());
+  EXPECT_EQ(XmlOf(drawing), "");
+
+  AnchorDrawing anchor;
+  anchor.docPr.name = "IrregularPicture";
+  anchor.extent.cx = 914400;
+  anchor.extent.cy = 457200;
+  anchor.horizontalRelativeFrom = 1;
+  EXPECT_FALSE(anchor.HasContent());
+  EXPECT_EQ(XmlOfChildren(anchor), "");
 }
 
 const std::string kAnchorClose = "</wp:anchor></w:drawing>";
+// The properties of an anchor whose image arrived as image 7, without a name.
+const std::string kArrivedDocPr = R"(<wp:docPr id="7"/>)";
 
 // The drawing and the fixed opening of every anchor up to its positions.
 std::string AnchorOpen(const std::string& leading, const std::string& behind) {
@@ -239,6 +252,7 @@ TEST(AnchorDrawing, FloatingPictureWithOutline) {
 
 TEST(AnchorDrawing, ReturnsTheAnchorInsideItsDrawing) {
   AnchorDrawing anchor;
+  anchor.docPr.id = 7;
   xml_of_detail::ScratchRoot scratch;
   xmlNodePtr node = anchor.Write(nullptr, scratch.root());
   ASSERT_NE(node, nullptr);
@@ -250,10 +264,11 @@ TEST(AnchorDrawing, ReturnsTheAnchorInsideItsDrawing) {
 
 TEST(AnchorDrawing, WithoutOutlineTheWrapStandsAlone) {
   AnchorDrawing anchor;
+  anchor.docPr.id = 7;
   anchor.polygonStart = {5, 5};  // a start alone makes no polygon
   EXPECT_EQ(XmlOfChildren(anchor), AnchorOpen("", "") +
-                                       R"(<wp:wrapThrough wrapText="bothSides"/>)" + kBareGraphic +
-                                       kAnchorClose);
+                                       R"(<wp:wrapThrough wrapText="bothSides"/>)" + kArrivedDocPr +
+                                       kBareGraphic + kAnchorClose);
 }
 
 TEST(AnchorDrawing, BehindDocumentOnlyWhenSet) {
@@ -263,10 +278,11 @@ TEST(AnchorDrawing, BehindDocumentOnlyWhenSet) {
   } cases[] = {{-1, ""}, {0, R"(behindDoc="false" )"}, {1, R"(behindDoc="true" )"}};
   for (const auto& c : cases) {
     AnchorDrawing anchor;
+    anchor.docPr.id = 7;
     anchor.behindDocument = c.behind;
     EXPECT_EQ(XmlOfChildren(anchor), AnchorOpen("", c.attribute) +
                                          R"(<wp:wrapThrough wrapText="bothSides"/>)" +
-                                         kBareGraphic + kAnchorClose)
+                                         kArrivedDocPr + kBareGraphic + kAnchorClose)
         << c.behind;
   }
 }
@@ -289,13 +305,14 @@ TEST(AnchorDrawing, Positions) {
   };
   for (const auto& c : cases) {
     AnchorDrawing anchor;
+    anchor.docPr.id = 7;
     anchor.horizontalRelativeFrom = c.horizontalFrom;
     anchor.horizontalOffset = c.horizontalOffset;
     anchor.verticalRelativeFrom = c.verticalFrom;
     anchor.verticalOffset = c.verticalOffset;
     EXPECT_EQ(XmlOfChildren(anchor), AnchorOpen("", "") + c.positions +
                                          R"(<wp:wrapThrough wrapText="bothSides"/>)" +
-                                         kBareGraphic + kAnchorClose)
+                                         kArrivedDocPr + kBareGraphic + kAnchorClose)
         << c.horizontalFrom << " " << c.verticalFrom;
   }
 }

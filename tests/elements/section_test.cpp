@@ -172,7 +172,8 @@ TEST(HeaderFooterReference, TypeFromWhere) {
     int32_t where;
     const char* type;  // null: nothing written
   } cases[] = {
-      {-1, nullptr},
+      // A reference without a where-code is the default one.
+      {-1, "default"},
       {0, "default"},
       {1, "first"},
       {2, "default"},

@@ -189,29 +189,55 @@ TEST(Cell, EmptyCellWritesOneEmptyParagraph) {
   EXPECT_EQ(XmlOf(cell), R"(<w:tc><w:tcPr><w:gridSpan w:val="1"/></w:tcPr><w:p/></w:tc>)");
 }
 
+// A table of one row with one empty cell and no column widths, and what it
+// writes: its grid gets a column of the default width.
+std::unique_ptr<Table> OneCellTable() {
+  auto table = std::make_unique<Table>();
+  auto row = std::make_unique<Row>();
+  row->AddCell(std::make_unique<Cell>()).properties.gridSpan.value = 1;
+  table->AddRow(std::move(row));
+  return table;
+}
+const std::string kOneCellTable =
+    R"(<w:tbl><w:tblGrid><w:gridCol w:w="1440"/></w:tblGrid>)"
+    R"(<w:tr><w:tc><w:tcPr><w:gridSpan w:val="1"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)";
+
 TEST(Cell, BlocksInOrderWithoutExtraParagraph) {
   Cell cell;
   cell.AddChild(TextParagraph("one"));
-  auto nested = std::make_unique<Table>();
-  auto row = std::make_unique<Row>();
-  row->AddCell(std::make_unique<Cell>()).properties.gridSpan.value = 1;
-  nested->AddRow(std::move(row));
-  cell.AddChild(std::move(nested));
+  cell.AddChild(OneCellTable());
   cell.AddChild(TextParagraph("two"));
   // Properties unset: the cell is written for its blocks, without w:tcPr.
-  EXPECT_EQ(XmlOf(cell), "<w:tc>" + TextParagraphXml("one") +
-                             R"(<w:tbl><w:tr><w:tc><w:tcPr><w:gridSpan w:val="1"/></w:tcPr>)"
-                             "<w:p/></w:tc></w:tr></w:tbl>" +
+  EXPECT_EQ(XmlOf(cell), "<w:tc>" + TextParagraphXml("one") + kOneCellTable +
                              TextParagraphXml("two") + "</w:tc>");
+}
+
+TEST(Cell, CellEndingWithATableEndsWithAnEmptyParagraph) {
+  Cell cell;
+  cell.AddChild(TextParagraph("one"));
+  cell.AddChild(OneCellTable());
+  EXPECT_EQ(XmlOf(cell), "<w:tc>" + TextParagraphXml("one") + kOneCellTable + "<w:p/></w:tc>");
+  EXPECT_EQ(cell.children.size(), 2u);  // the paragraph is not kept
+
+  // A nested table that writes nothing leaves the paragraph before it last.
+  Cell withEmptyTable;
+  withEmptyTable.AddChild(TextParagraph("one"));
+  withEmptyTable.AddChild(std::make_unique<Table>());
+  EXPECT_EQ(XmlOf(withEmptyTable), "<w:tc>" + TextParagraphXml("one") + "</w:tc>");
 }
 
 TEST(Row, HeightAndCells) {
   Row row;
   EXPECT_EQ(XmlOf(row), "");  // no cells, no height: skipped
 
+  // A row cannot stand without a cell, whatever its height.
   row.properties.height.value = 300;
-  EXPECT_EQ(XmlOf(row),
-            R"(<w:tr><w:trPr><w:trHeight w:val="300" w:hRule="exact"/></w:trPr></w:tr>)");
+  EXPECT_EQ(XmlOf(row), "");
+  row.AddCell(std::make_unique<Cell>());  // a cell that writes nothing
+  EXPECT_EQ(XmlOf(row), "");
+  row.AddCell(std::make_unique<Cell>()).properties.gridSpan.value = 1;
+  EXPECT_EQ(XmlOf(row), R"(<w:tr><w:trPr><w:trHeight w:val="300" w:hRule="exact"/></w:trPr>)"
+                        R"(<w:tc><w:tcPr><w:gridSpan w:val="1"/></w:tcPr><w:p/></w:tc></w:tr>)");
 
   Row withCells;
   Cell& first = withCells.AddCell(std::make_unique<Cell>());
@@ -227,28 +253,75 @@ TEST(Table, Shapes) {
   EXPECT_EQ(XmlOf(table), "");
   EXPECT_EQ(table.RowCount(), 0u);
 
-  // No rows yet: the properties alone make the table.
+  // Without rows, properties and a grid make no table.
   table.properties.cellMargins.left.value = 0;
-  const std::string properties = R"(<w:tblPr><w:tblLayout w:type="fixed"/><w:tblCellMar>)"
-                                 R"(<w:left w:w="0" w:type="dxa"/></w:tblCellMar></w:tblPr>)";
-  EXPECT_EQ(XmlOf(table), "<w:tbl>" + properties + "</w:tbl>");
-
   table.grid.AddColumn(GridCol(2500));
-  const std::string grid = R"(<w:tblGrid><w:gridCol w:w="2500"/></w:tblGrid>)";
-  EXPECT_EQ(XmlOf(table), "<w:tbl>" + properties + grid + "</w:tbl>");
+  EXPECT_EQ(XmlOf(table), "");
 
-  // A row without cells or height is counted but writes nothing.
+  // Rows without cells are counted but write nothing, nor the table.
   table.AddRow(std::make_unique<Row>());
   table.AddRow(std::make_unique<Row>()).properties.height.value = 200;
   EXPECT_EQ(table.RowCount(), 2u);
-  EXPECT_EQ(XmlOf(table), "<w:tbl>" + properties + grid +
-                              R"(<w:tr><w:trPr><w:trHeight w:val="200" w:hRule="exact"/>)"
-                              "</w:trPr></w:tr></w:tbl>");
+  EXPECT_EQ(XmlOf(table), "");
 
-  // Rows alone are enough to write the table.
-  Table bare;
-  bare.AddRow(std::make_unique<Row>());
-  EXPECT_EQ(XmlOf(bare), "<w:tbl/>");
+  Row& row = table.AddRow(std::make_unique<Row>());
+  row.AddCell(std::make_unique<Cell>()).properties.gridSpan.value = 1;
+  EXPECT_EQ(XmlOf(table), R"(<w:tbl><w:tblPr><w:tblLayout w:type="fixed"/><w:tblCellMar>)"
+                          R"(<w:left w:w="0" w:type="dxa"/></w:tblCellMar></w:tblPr>)"
+                          R"(<w:tblGrid><w:gridCol w:w="2500"/></w:tblGrid>)"
+                          R"(<w:tr><w:tc><w:tcPr><w:gridSpan w:val="1"/></w:tcPr><w:p/></w:tc>)"
+                          "</w:tr></w:tbl>");
+}
+
+// The grid covers the widest row: columns beyond the given ones take the
+// share of that row's cell over them, else the default width.
+TEST(Table, GridCoversTheWidestRow) {
+  struct Cells {
+    int32_t width, span;
+  };
+  struct {
+    const char* what;
+    std::vector<int32_t> given;
+    std::vector<std::vector<Cells>> rows;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"given columns enough", {2000, 3000}, {{{2000, 1}, {3000, 1}}}, {"2000", "3000"}},
+      {"more given than used", {2000, 3000, 500}, {{{5000, 2}}}, {"2000", "3000", "500"}},
+      {"no widths: the cells'", {}, {{{2000, 1}, {3000, 1}}}, {"2000", "3000"}},
+      {"the widest row counts",
+       {},
+       {{{6000, 1}}, {{1000, 1}, {2000, 1}, {-1, 1}}},
+       {"1000", "2000", "1440"}},
+      {"a spanning cell shares its width",
+       {1000},
+       {{{1000, 1}, {4000, 2}}},
+       {"1000", "2000", "2000"}},
+      {"spans below one cover one column", {}, {{{800, 0}, {900, -5}}}, {"800", "900"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Table table;
+    for (int32_t width : c.given) table.grid.AddColumn(GridCol(width));
+    for (const auto& cells : c.rows) {
+      Row& row = table.AddRow(std::make_unique<Row>());
+      for (const Cells& cell : cells) {
+        CellProperties& properties = row.AddCell(std::make_unique<Cell>()).properties;
+        properties.width.value = cell.width;
+        properties.gridSpan.value = cell.span;
+      }
+    }
+    std::vector<std::string> written;
+    for (const GridCol& column : table.WrittenGrid().columns) {
+      written.push_back(std::to_string(column.value));
+    }
+    EXPECT_EQ(written, c.written);
+  }
+
+  // A span no table has stops the grid at the most columns.
+  Table huge;
+  huge.AddRow(std::make_unique<Row>()).AddCell(std::make_unique<Cell>()).properties.gridSpan.value =
+      INT32_MAX;
+  EXPECT_EQ(huge.WrittenGrid().columns.size(), static_cast<size_t>(kMaximumGridColumns));
 }
 
 // A cell as the tables API builds it: width, span, four single borders.

@@ -11,6 +11,7 @@
 #include "check/namespaces.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
+#include "elements/table.h"
 #include "support/package.h"
 #include "support/temp_dir.h"
 #include "support/xml_of.h"
@@ -131,9 +132,11 @@ TEST_F(ShapeTest, StyleItemsInOrderEachWithItsOwnUnsetMarker) {
       {"margin-left 0", [](Shape& s) { s.marginLeft = 0.0; }, "position:absolute;margin-left:0pt"},
       {"margin-top -0.5", [](Shape& s) { s.marginTop = -0.5; },
        "position:absolute;margin-top:-0.5pt"},
-      {"margin-left -1 is unset", [](Shape& s) { s.marginLeft = -1.0; }, "position:absolute"},
-      // Above and below, 0 is unset and -1 a distance; at the sides the
-      // other way round.
+      // -1 pt (-20 twips) is a length like any other; only the marker is
+      // unset, and above and below also 0.
+      {"margin-left -1", [](Shape& s) { s.marginLeft = -1.0; },
+       "position:absolute;margin-left:-1pt"},
+      {"margin-left unset", [](Shape& s) { s.marginLeft = kUnsetPoints; }, "position:absolute"},
       {"top 0", [](Shape& s) { s.wrapDistanceTop = 0.0; }, "position:absolute"},
       {"top -1", [](Shape& s) { s.wrapDistanceTop = -1.0; },
        "position:absolute;mso-wrap-distance-top:-1pt"},
@@ -142,10 +145,13 @@ TEST_F(ShapeTest, StyleItemsInOrderEachWithItsOwnUnsetMarker) {
       {"bottom 0", [](Shape& s) { s.wrapDistanceBottom = 0.0; }, "position:absolute"},
       {"left 0", [](Shape& s) { s.wrapDistanceLeft = 0.0; },
        "position:absolute;mso-wrap-distance-left:0pt"},
-      {"left -1", [](Shape& s) { s.wrapDistanceLeft = -1.0; }, "position:absolute"},
+      {"left -1", [](Shape& s) { s.wrapDistanceLeft = -1.0; },
+       "position:absolute;mso-wrap-distance-left:-1pt"},
       {"right 0", [](Shape& s) { s.wrapDistanceRight = 0.0; },
        "position:absolute;mso-wrap-distance-right:0pt"},
-      {"right -1", [](Shape& s) { s.wrapDistanceRight = -1.0; }, "position:absolute"},
+      {"right -1", [](Shape& s) { s.wrapDistanceRight = -1.0; },
+       "position:absolute;mso-wrap-distance-right:-1pt"},
+      {"right unset", [](Shape& s) { s.wrapDistanceRight = kUnsetPoints; }, "position:absolute"},
       {"horizontal margin", [](Shape& s) { s.horizontalRelativeFrom = 0; },
        "position:absolute;mso-position-horizontal-relative:margin"},
       {"horizontal column", [](Shape& s) { s.horizontalRelativeFrom = 3; },
@@ -292,10 +298,21 @@ TEST_F(TextBoxTest, ShapeFormHoldsTheTextboxAfterTheShapeChildren) {
   EXPECT_EQ(XmlOf(box), shape);  // the anchor is the shape
 }
 
-TEST_F(TextBoxTest, EmptyContentIsStillWritten) {
+// A story holds a paragraph: an empty box (the page background) gets an
+// empty one, and so does content that ends with a table.
+TEST_F(TextBoxTest, EmptyContentHoldsOneEmptyParagraph) {
   TextBox box;
-  EXPECT_EQ(XmlOf(box), UnfilledShapeXml("position:absolute;z-index:-1000",
-                                         "<v:textbox><w:txbxContent/></v:textbox>"));
+  EXPECT_EQ(XmlOf(box),
+            UnfilledShapeXml("position:absolute;z-index:-1000",
+                             "<v:textbox><w:txbxContent><w:p/></w:txbxContent></v:textbox>"));
+  EXPECT_TRUE(box.content.children.empty());  // the paragraph is not kept
+
+  TextBoxContent content;
+  auto table = std::make_unique<Table>();
+  Row& row = table->AddRow(std::make_unique<Row>());
+  row.AddCell(std::make_unique<Cell>()).properties.gridSpan.value = 1;
+  content.AddChild(std::move(table));
+  EXPECT_THAT(XmlOf(content), ::testing::EndsWith("</w:tbl><w:p/></w:txbxContent>"));
 }
 
 TEST_F(TextBoxTest, TextFlowCodesReadThroughTheirOwnTables) {
@@ -326,7 +343,8 @@ TEST_F(TextBoxTest, TextFlowCodesReadThroughTheirOwnTables) {
     box.layoutFlowAlt = c.layoutFlowAlt;
     box.direction = c.direction;
     EXPECT_EQ(XmlOf(box), UnfilledShapeXml("position:absolute;z-index:-1000",
-                                           std::string(c.textbox) + "<w:txbxContent/></v:textbox>"))
+                                           std::string(c.textbox) +
+                                               "<w:txbxContent><w:p/></w:txbxContent></v:textbox>"))
         << c.layoutFlow << "/" << c.layoutFlowAlt << "/" << c.direction;
   }
 }
@@ -352,7 +370,8 @@ TEST_F(TextBoxTest, InsetOnlyWhenAllFourAreSet) {
     box.insetRight = c.right;
     box.insetBottom = c.bottom;
     EXPECT_EQ(XmlOf(box), UnfilledShapeXml("position:absolute;z-index:-1000",
-                                           std::string(c.textbox) + "<w:txbxContent/></v:textbox>"))
+                                           std::string(c.textbox) +
+                                               "<w:txbxContent><w:p/></w:txbxContent></v:textbox>"))
         << c.left << "," << c.top << "," << c.right << "," << c.bottom;
   }
 }
@@ -446,7 +465,7 @@ TEST(LineShape, PositionReferenceCodes) {
   }
 }
 
-TEST(LineShape, AnEndAtExactlyMinusOneIsNotWritten) {
+TEST(LineShape, AnEndAtExactlyMinusOneIsWrittenAndOnlyAnUnsetEndIsNot) {
   struct {
     const char* what;
     double LineShape::*end;
@@ -457,11 +476,11 @@ TEST(LineShape, AnEndAtExactlyMinusOneIsNotWritten) {
   for (const auto& c : cases) {
     LineShape line;
     line.fromX = line.fromY = line.toX = line.toY = 10.0;
-    line.*c.end = -1.0;  // a host value of -20 twips
+    line.*c.end = kUnsetPoints;
     EXPECT_FALSE(line.HasContent()) << c.what;
     EXPECT_EQ(XmlOfChildren(line), "") << c.what;
-    line.*c.end = -1.05;  // -21 twips is an ordinary coordinate
-    EXPECT_NE(XmlOf(line).find("-1.05pt"), std::string::npos) << c.what;
+    line.*c.end = -1.0;  // a host value of -20 twips
+    EXPECT_NE(XmlOf(line).find("-1pt"), std::string::npos) << c.what;
   }
 }
 

@@ -214,7 +214,9 @@ TEST_F(DocumentPackage, HeadersAndFootersAreNumberedApartAndRelatedInOrder) {
               ElementsAre("nId", "fId", "dhId1", "hId0", "hId1", "fId0", "styleId", "settingId"));
   EXPECT_EQ(package.XPathCount("word/headerhId0.xml", "/w:hdr/w:p"), 1);
   EXPECT_EQ(package.XPathString("word/headerhId0.xml", "//w:t"), "head");
-  EXPECT_EQ(package.XPathCount("word/headerhId1.xml", "/w:hdr/node()"), 0);
+  // A header the host left empty holds one empty paragraph.
+  EXPECT_EQ(package.XPathCount("word/headerhId1.xml", "/w:hdr/node()"), 1);
+  EXPECT_EQ(package.XPathCount("word/headerhId1.xml", "/w:hdr/w:p[not(node())]"), 1);
   EXPECT_EQ(package.XPathCount("word/footerfId0.xml", "/w:ftr"), 1);
   EXPECT_EQ(package.ContentTypes().For("word/footerfId0.xml"),
             "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");

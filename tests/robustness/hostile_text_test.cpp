@@ -160,7 +160,8 @@ TEST_F(HostileTextTest, InlineTextsEndWithTheirArrays) {
   const Case cases[] = {
       {"both arrays full, no terminator", u"ABCD", u"EFGHIJKLMN", "ABCD%1EFGHIJKLMN"},
       {"hostile units inside", u"\xD800(\x01"s, u".\xFFFF)\xDC00"s, "(%1.)"},
-      {"U+0000 first", u"\0X"s, u"\0Y"s, ""},
+      // Both texts empty: the number alone.
+      {"U+0000 first", u"\0X"s, u"\0Y"s, "%1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
