@@ -238,6 +238,30 @@ if [ -n "${walls[100000,$w]:-}" ] && [ -n "${walls[10000,$w]:-}" ]; then
   target "wall(100000) / wall(10000)" "$(ratio "${walls[100000,$w]}" "${walls[10000,$w]}")" 11
 fi
 
+# ----- linear shapes -----
+# Two shapes whose cost must grow linearly with their size: text boxes in a
+# row that share one carrier paragraph, and distinct list definitions. The
+# ratio of the wall time at twice the size to the time at the size is about
+# 2 when the cost is linear (4 when quadratic).
+shape_wall() {  # shape N: the median wall time of BENCH_RUNS runs
+  local i start end
+  for ((i = 1; i <= runs; i++)); do
+    start=$EPOCHREALTIME
+    "$build/bench/wmlbench" --shape "$1" "$2" "$out/shape-$1-$2.docx" >/dev/null
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+  done | median
+}
+echo
+echo "linear shapes (median of $runs runs):"
+for shape_and_size in "textboxes 40000" "lists 100000"; do
+  read -r shape n <<<"$shape_and_size"
+  once=$(shape_wall "$shape" "$n")
+  twice=$(shape_wall "$shape" $((2 * n)))
+  printf '  %-10s N=%-7s %8.4f s  2N %8.4f s  wall(2N) / wall(N) %s\n' "$shape" "$n" "$once" \
+    "$twice" "$(ratio "$twice" "$once")"
+done
+
 if [ "$plot" = 1 ]; then
   plot_results
 fi

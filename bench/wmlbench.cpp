@@ -1,6 +1,11 @@
 // wmlbench N OUT.docx: writes the benchmark document of N body paragraphs
 // through the 28 exports, the way a converter drives the library.
 //
+// wmlbench --shape textboxes|lists N OUT.docx: writes one of the shapes
+// whose cost must stay linear in N instead: N text boxes in a row with no
+// paragraph between them (they share one carrier paragraph), or N list
+// paragraphs of N distinct list definitions.
+//
 // The document: one Letter section with 1-inch margins, a header holding
 // "Header text" and a footer holding a page-number field; N paragraphs
 // (space after 120, left indent 360) of three Times New Roman 11 pt runs,
@@ -26,6 +31,7 @@ constexpr int32_t kCharStyle = 0x002;
 constexpr int32_t kCharColor = 0x020;
 constexpr int32_t kParaLeftIndent = 0x004;
 constexpr int32_t kParaSpaceAfter = 0x020;
+constexpr int32_t kParaList = 0x080;
 constexpr uint32_t kSectionHeaderDistance = 0x1;
 constexpr uint32_t kSectionFooterDistance = 0x2;
 constexpr int32_t kStyleBold = 1;
@@ -232,6 +238,56 @@ void AddWordTable() {
   ExitTable(0);
 }
 
+// One small text box holding one word; the boxes of a row all ride in the
+// same carrier paragraph.
+void AddWordTextBox() {
+  _BOX box{};
+  box.width = 1440;
+  box.height = 720;
+  box.horizontalRelativeTo = 2;
+  box.verticalRelativeTo = 2;
+  box.wrapType = 1;            // none
+  box.fillColor = kNoShading;  // no fill
+  box.lineColor = kNoShading;  // no outline
+  AddTextBox(&box);
+  AddPlainParagraph(u"box");
+  AddTextBoxFinished();
+}
+
+// A numbered list paragraph whose level differs from every other one by
+// the position of its number's tab stop.
+void AddDistinctListParagraph(long index) {
+  _BULLETFORMAT bullet{};
+  bullet.charFormat = PlainFormat();
+  _PARAGRAPHFORMAT format{};
+  format.mask = kParaList | kParaLeftIndent;
+  format.leftIndent = 720;
+  format.numberingType = 2;  // decimal
+  format.numberingStart = 0;
+  format.numberSuffix[0] = u'.';
+  format.bulletFormat = &bullet;
+  format.bulletIndent = static_cast<int32_t>(1 + index % 1000000);
+  format.breakType = 2;  // no break before
+  format.shadingColor = 0xFF000002;
+  AddParagraph(&format);
+  AddBodyRun(u"item", 0, 0);
+  ExitParagraph();
+}
+
+enum class Shape { kBenchmark, kTextBoxes, kLists };
+
+bool WriteShape(Shape shape, long count, const char* target) {
+  if (!CreateOOXMLDocument(Utf16(target).c_str())) return false;
+  AddLetterSection();
+  for (long i = 0; i < count; ++i) {
+    if (shape == Shape::kTextBoxes) AddWordTextBox();
+    if (shape == Shape::kLists) AddDistinctListParagraph(i);
+  }
+  AddPlainParagraph(u"end");
+  SetEndSection();
+  return GenerateOOXMLDocument();
+}
+
 bool WriteDocument(long paragraphs, const char* target) {
   if (!CreateOOXMLDocument(Utf16(target).c_str())) return false;
   AddLetterSection();
@@ -247,17 +303,33 @@ bool WriteDocument(long paragraphs, const char* target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Shape shape = Shape::kBenchmark;
+  if (argc == 5 && std::string(argv[1]) == "--shape") {
+    const std::string name = argv[2];
+    shape = name == "textboxes" ? Shape::kTextBoxes : name == "lists" ? Shape::kLists : shape;
+    if (shape == Shape::kBenchmark) {
+      fprintf(stderr, "wmlbench: unknown shape %s\n", argv[2]);
+      return 2;
+    }
+    argc -= 2;
+    argv += 2;
+  }
   char* end = nullptr;
   errno = 0;
   long paragraphs = argc == 3 ? strtol(argv[1], &end, 10) : -1;
   if (argc != 3 || end == argv[1] || *end != '\0' || errno != 0 || paragraphs < 0 ||
       paragraphs > 100000000) {
-    fprintf(stderr, "usage: wmlbench N OUT.docx\n");
+    fprintf(stderr, "usage: wmlbench [--shape textboxes|lists] N OUT.docx\n");
     return 2;
   }
-  wmlhost::SetSetting("Global.MaxOOXMLMemFileSizeGB", CapacityUnits(paragraphs));
+  // A text box or a list paragraph takes about as much package as two
+  // benchmark paragraphs.
+  const long capacityBase = shape == Shape::kBenchmark ? paragraphs : paragraphs * 2;
+  wmlhost::SetSetting("Global.MaxOOXMLMemFileSizeGB", CapacityUnits(capacityBase));
   try {
-    if (!WriteDocument(paragraphs, argv[2])) {
+    const bool written = shape == Shape::kBenchmark ? WriteDocument(paragraphs, argv[2])
+                                                    : WriteShape(shape, paragraphs, argv[2]);
+    if (!written) {
       fprintf(stderr, "wmlbench: %s was not written\n", argv[2]);
       for (const wmlhost::ErrorRecord& error : wmlhost::ErrorRecords()) {
         fprintf(stderr, "wmlbench: host error 0x%08" PRIX32 " %s\n", error.code,
