@@ -115,14 +115,15 @@ void ApplySpacing(Spacing& spacing, const _PARAGRAPHFORMAT& format) {
   if (format.mask & kSpaceAfterValid) spacing.after = format.spaceAfter;
 }
 
-// The level text of a number: prefix, "%1", suffix. Without both texts a
-// numbered level still shows its number, "%1"; a bullet type without its
-// glyph shows nothing then.
-std::string NumberLevelText(const _PARAGRAPHFORMAT& format) {
+// The level text of a number: prefix, the number of the list level ("%1"
+// at level 0, "%2" at level 1, ...), suffix. Without both texts a numbered
+// level still shows its number; a bullet type without its glyph shows
+// nothing then.
+std::string NumberLevelText(const _PARAGRAPHFORMAT& format, int32_t listLevel) {
   const std::string prefix = XmlTextFromHost(format.numberPrefix, std::size(format.numberPrefix));
   const std::string suffix = XmlTextFromHost(format.numberSuffix, std::size(format.numberSuffix));
   if (prefix.empty() && suffix.empty() && format.numberingType == kNumberingBullet) return "";
-  return prefix + "%1" + suffix;
+  return prefix + "%" + std::to_string(listLevel + 1) + suffix;
 }
 
 void ApplyBulletGlyph(Level& level, const _BULLETFORMAT& bullet) {
@@ -167,7 +168,7 @@ void ApplyListNumbering(ParagraphProperties& properties, const _PARAGRAPHFORMAT&
   if ((format.extraMask & kBulletFromBulletFormat) && format.numberingType == kNumberingBullet) {
     ApplyBulletGlyph(level, bullet);
   } else {
-    level.text.text = NumberLevelText(format);
+    level.text.text = NumberLevelText(format, listLevel);
   }
 
   properties.numbering.numberingId.value = CurrentDocument().numbering.AddList(level);

@@ -593,6 +593,11 @@ TEST_F(ParagraphTest, LevelTextsOfNumbersAndBullets) {
   // without them it shows nothing, a number would be wrong.
   NumberRecord bulletWithoutGlyph(1, 0, u"-", u"");
   NumberRecord bulletWithoutAnything(1, 0, u"", u"");
+  // The number is the one of the paragraph's own list level.
+  NumberRecord atLevelTwo(2, 0, u"(", u")");
+  atLevelTwo.format.listLevel = 2;
+  NumberRecord atLevelNine(2, 0, u"(", u")");  // taken as level 0
+  atLevelNine.format.listLevel = 9;
   struct Case {
     _PARAGRAPHFORMAT* format;
     int textCount;
@@ -606,6 +611,8 @@ TEST_F(ParagraphTest, LevelTextsOfNumbersAndBullets) {
       {&unmapped.format, 1, "."},
       {&bulletWithoutGlyph.format, 1, "-%1"},
       {&bulletWithoutAnything.format, 0, ""},
+      {&atLevelTwo.format, 1, "(%3)"},
+      {&atLevelNine.format, 1, "(%1)"},
   };
   for (const Case& c : cases) AddClosedParagraph(c.format);
   Package package = Generate();
