@@ -245,6 +245,10 @@ void ElementList::WriteChildren(WordProcessingMLDocument* document, xmlNodePtr p
 }
 
 void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  // An empty list is never set aside: it may belong to a temporary element
+  // (the empty paragraph of a section) that is gone when the set-aside
+  // lists are worked off.
+  if (children_.empty()) return;
   NestingState& state = TheNestingState();
   if (state.writeDepth >= kNestedLists && parent != nullptr) {
     state.pendingWrites.push_back({this, document, parent, parent->last});

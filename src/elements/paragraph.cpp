@@ -286,9 +286,24 @@ xmlNodePtr Paragraph::Write(WordProcessingMLDocument* document, xmlNodePtr paren
   return node;
 }
 
-void EndStoryWithParagraph(WordProcessingMLDocument* document, xmlNodePtr story) {
+namespace {
+
+// Whether the last of `blocks` that writes anything is a paragraph. Asked of
+// the blocks, not of the nodes written: a story nested deeper than a
+// document reaches has its blocks written only after its own Write returns
+// (element.cpp).
+bool EndsWithParagraph(const ElementList& blocks) {
+  for (size_t i = blocks.size(); i-- > 0;) {
+    if (!blocks[i]->HasContent()) continue;
+    return dynamic_cast<const Paragraph*>(blocks[i]) != nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
+void WriteStory(WordProcessingMLDocument* document, const ElementList& blocks, xmlNodePtr story) {
   if (story == nullptr) return;
-  xmlNodePtr last = xmlLastElementChild(story);
-  if (last != nullptr && xmlStrEqual(last->name, BAD_CAST "w:p")) return;
-  Paragraph().Write(document, story);
+  blocks.WriteAll(document, story);
+  if (!EndsWithParagraph(blocks)) NewChild(story, "w:p");  // an empty paragraph
 }

@@ -258,10 +258,10 @@ class Paragraph : public Element {
   size_t otherChildren_ = 0;
 };
 
-// Writes an empty paragraph as the last child of `story` (a cell, a text
-// box's content, a header or a footer) unless its last child already is a
-// paragraph: a story must end with one, also when it holds nothing or ends
-// with a table.
-void EndStoryWithParagraph(WordProcessingMLDocument* document, xmlNodePtr story);
+// Writes `blocks` below `story` (a cell, a text box's content, a header or
+// a footer), then an empty paragraph unless the last block that writes
+// anything is a paragraph: a story must end with one, also when it holds
+// nothing or ends with a table.
+void WriteStory(WordProcessingMLDocument* document, const ElementList& blocks, xmlNodePtr story);
 
 #endif  // WMLWRITER_ELEMENTS_PARAGRAPH_H_

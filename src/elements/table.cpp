@@ -143,8 +143,7 @@ xmlNodePtr Cell::Write(WordProcessingMLDocument* document, xmlNodePtr parent) co
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
   properties.Write(document, node);
-  children.WriteAll(document, node);
-  EndStoryWithParagraph(document, node);
+  WriteStory(document, children, node);
   return node;
 }
 

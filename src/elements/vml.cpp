@@ -181,8 +181,7 @@ xmlNodePtr Shape::Write(WordProcessingMLDocument* document, xmlNodePtr parent) c
 xmlNodePtr TextBoxContent::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
-  children.WriteAll(document, node);
-  EndStoryWithParagraph(document, node);
+  WriteStory(document, children, node);
   return node;
 }
 

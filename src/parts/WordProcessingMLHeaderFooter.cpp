@@ -36,9 +36,8 @@ UniqueXmlDoc WordProcessingMLHeaderFooter::BuildPartXml(WordProcessingMLDocument
   UniqueXmlDoc xml = NewPartDocument(rootName);
   const HyperlinkScope linksOfThisPart(hyperlinks);
   xmlNodePtr story = xmlDocGetRootElement(xml.get());
-  blocks.WriteAll(document, story);
   // A header or footer the host left empty still holds a paragraph.
-  EndStoryWithParagraph(document, story);
+  WriteStory(document, blocks, story);
   return xml;
 }
 

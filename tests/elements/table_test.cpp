@@ -202,6 +202,36 @@ const std::string kOneCellTable =
     R"(<w:tbl><w:tblGrid><w:gridCol w:w="1440"/></w:tblGrid>)"
     R"(<w:tr><w:tc><w:tcPr><w:gridSpan w:val="1"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)";
 
+// However deep cells nest (deeper than the writer works at once), each
+// ends with exactly one paragraph: the outer ones with an empty one after
+// their nested table, the innermost with its own.
+TEST(Cell, DeeplyNestedCellsEachEndWithOneParagraph) {
+  constexpr int kDepth = 150;
+  Cell outer;
+  Cell* cell = &outer;
+  for (int level = 1; level < kDepth; ++level) {
+    auto table = std::make_unique<Table>();
+    Row& row = table->AddRow(std::make_unique<Row>());
+    Cell* inner = &row.AddCell(std::make_unique<Cell>());
+    inner->properties.gridSpan.value = 1;
+    cell->AddChild(std::move(table));
+    cell = inner;
+  }
+  cell->AddChild(TextParagraph("deepest"));
+  const std::string xml = XmlOf(outer);
+  size_t cells = 0, closingParagraphs = 0;
+  for (size_t at = xml.find("<w:tc>"); at != std::string::npos; at = xml.find("<w:tc>", at + 1)) {
+    ++cells;
+  }
+  for (size_t at = xml.find("<w:p/></w:tc>"); at != std::string::npos;
+       at = xml.find("<w:p/></w:tc>", at + 1)) {
+    ++closingParagraphs;
+  }
+  EXPECT_EQ(cells, static_cast<size_t>(kDepth));
+  EXPECT_EQ(closingParagraphs, static_cast<size_t>(kDepth - 1));
+  EXPECT_NE(xml.find(TextParagraphXml("deepest") + "</w:tc>"), std::string::npos);
+}
+
 TEST(Cell, BlocksInOrderWithoutExtraParagraph) {
   Cell cell;
   cell.AddChild(TextParagraph("one"));
