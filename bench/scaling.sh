@@ -10,8 +10,8 @@
 # document and nothing else. Each J replays max(SCALING_MIN_DOCS,
 # SCALING_DOCS_PER_JOB x J) documents (enough to keep every process busy for
 # several seconds), SCALING_RUNS times, interleaved; the table gives the
-# median of each J and its best run. The load average before and after is printed with it:
-# other work on the machine lowers the figures.
+# median of each J and its best run, with the load average before and
+# after: other work on the machine lowers the figures.
 #
 # Usage: bench/scaling.sh [--plot]
 #   --plot  also draws documents per second against J into docs/scaling.svg
@@ -29,6 +29,10 @@ for argument in "$@"; do
     *) echo "usage: bench/scaling.sh [--plot]" >&2; exit 2 ;;
   esac
 done
+if [ "$plot" = 1 ]; then
+  source bench/plot.sh
+  ensure_gnuplot
+fi
 
 cores=$(nproc)
 powers_of_two() {
@@ -112,7 +116,6 @@ while read -r jobs rate best; do
 done <"$table"
 
 if [ "$plot" = 1 ]; then
-  source bench/plot.sh
   plot_scaling "$table" docs/scaling.svg \
     "S($n) with wmlreplay --out-dir, $(date -u +%Y-%m-%d), $cores cores, load average ${load_before%% *}"
   echo
