@@ -115,7 +115,9 @@ bool opcRelationAddExternal(opcContainer* container, opcPart* source, const char
 // dropped, the rest of the package is still finished, and the result is
 // false. Returns false when anything the package needed failed to
 // reach the sink (a short write, a failed seek, a stream left open), or when
-// `container` is null; true for OPC_CLOSE_NOW otherwise.
+// `container` is null; true for OPC_CLOSE_NOW otherwise. When a package
+// written straight into a file fails, errno then holds the system's reason
+// for the file's first failure.
 bool opcContainerClose(opcContainer* container, opcContainerCloseMode mode);
 
 #endif  // WMLWRITER_OPC_OPC_H_

@@ -1,5 +1,6 @@
 #include "opc/sink.h"
 
+#include <cerrno>
 #include <climits>
 
 #include "host/host.h"
@@ -56,12 +57,16 @@ class FileSink final : public Sink {
   }
 
   uint32_t Write(const uint8_t* data, uint32_t length) noexcept override {
-    return static_cast<uint32_t>(fwrite(data, 1, length, file_));
+    size_t written = fwrite(data, 1, length, file_);
+    if (written != length) KeepError();
+    return static_cast<uint32_t>(written);
   }
 
   bool Seek(uint64_t offset) noexcept override {
     if (offset > Limit()) return false;
-    return fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+    bool moved = fseek(file_, static_cast<long>(offset), SEEK_SET) == 0;
+    if (!moved) KeepError();
+    return moved;
   }
 
   uint64_t Limit() const noexcept override { return static_cast<uint64_t>(LONG_MAX); }
@@ -70,7 +75,9 @@ class FileSink final : public Sink {
   // already is the package's end.
   bool Finish(uint64_t /*length*/) noexcept override {
     bool flushed = fflush(file_) == 0;
+    if (!flushed) KeepError();
     bool closed = fclose(file_) == 0;
+    if (!closed) KeepError();
     file_ = nullptr;
     return flushed && closed;
   }
@@ -80,8 +87,15 @@ class FileSink final : public Sink {
     file_ = nullptr;
   }
 
+  int SystemError() const noexcept override { return error_; }
+
  private:
+  void KeepError() noexcept {
+    if (error_ == 0) error_ = errno;
+  }
+
   FILE* file_ = nullptr;  // owned; null until opened and once closed
+  int error_ = 0;         // errno of the first failure
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ class Sink {
   virtual bool Finish(uint64_t length) noexcept = 0;
   // Closes the sink without finishing it.
   virtual void Abandon() noexcept = 0;
+  // The system's reason (an errno value) for the sink's first failure; 0
+  // when the sink does not know one.
+  virtual int SystemError() const noexcept { return 0; }
 };
 
 // The caller's file callbacks over `context`. `capacity` is the size of the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -107,8 +108,9 @@ bool ZipWriter::Finish() noexcept {
     WriteZip64End(directoryStart);
   }
   // Called even after a failure, so that the sink is always closed.
-  bool finished = sink_->Finish(sinkLength_);
-  return finished && !failed_;
+  bool finished = sink_->Finish(sinkLength_) && !failed_;
+  if (!finished && sink_->SystemError() != 0) errno = sink_->SystemError();
+  return finished;
 }
 
 // Replaces minizip's end record by the ZIP64 end record, its locator and

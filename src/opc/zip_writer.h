@@ -41,7 +41,8 @@ class ZipWriter {
   // failed, the name is too long for a ZIP header, or the sink failed.
   bool AddEntry(const std::string& name, const EntryBuffer& entry) noexcept;
   // Writes the central directory and finishes the sink with the archive's
-  // length (trim, flush, close). True when the whole archive reached it.
+  // length (trim, flush, close). True when the whole archive reached it;
+  // otherwise errno holds the sink's reason where it knows one.
   // REQUIRES: called at most once, and not after Abandon.
   bool Finish() noexcept;
   // Frees the archive and closes the sink; nothing more is written.

@@ -126,8 +126,8 @@ bool PackageOutput::Finish() {
   container_ = nullptr;
   errno = 0;
   bool finished = opcContainerClose(container, OPC_CLOSE_TRIM);
-  // Written straight into a file, the package's failure is the file's: the
-  // system's reason is still at hand.
+  // Written straight into a file, the package's failure is the file's, and
+  // the package writer leaves the system's reason in errno.
   int closeError = memoryFile_ ? 0 : errno;
   bool written = finished;
   if (memoryFile_ && memoryFile_->overflowed) {

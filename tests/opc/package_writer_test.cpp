@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -621,6 +622,18 @@ TEST(PackageWriterFile, FailsToOpenAFileThatCannotBeCreated) {
   TempFolder folder;
   std::string path = folder.path() + "/missing/out.docx";
   EXPECT_EQ(opcContainerOpen(path.c_str(), OPC_OPEN_WRITE_ONLY), nullptr);
+}
+
+// A file that cannot take the package fails the close, with the system's
+// reason in errno.
+TEST(PackageWriterFile, AFullFileFailsTheCloseWithItsReason) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full to run out of space on";
+  opcContainer* container = opcContainerOpen("/dev/full", OPC_OPEN_WRITE_ONLY);
+  ASSERT_NE(container, nullptr);
+  WriteDocumentPackage(container);  // the first bytes to leave the file's buffer fail
+  errno = 0;
+  EXPECT_FALSE(opcContainerClose(container, OPC_CLOSE_TRIM));
+  EXPECT_EQ(errno, ENOSPC);
 }
 
 TEST(PackageWriterFile, CloseNowLeavesTheFileClosed) {

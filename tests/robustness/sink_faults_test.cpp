@@ -268,8 +268,8 @@ TEST_F(SinkFaultTest, StreamFileWrittenStraight) {
   const std::vector<wmlhost::ErrorRecord> records = wmlhost::ErrorRecords();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].code, MAVERR_TARGET_NOT_WRITTEN);
-  EXPECT_EQ(records[0].text.find("/dev/full: the package could not be finished"), 0u)
-      << records[0].text;
+  EXPECT_EQ(records[0].text,
+            "/dev/full: the package could not be finished: No space left on device");
 }
 
 TEST_F(SinkFaultTest, StreamFileWrittenStraightWhenAllIsWell) {
