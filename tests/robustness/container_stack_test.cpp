@@ -14,10 +14,10 @@ using robustness::Closings;
 using robustness::NamedCall;
 using robustness::Openings;
 
-// A picture whose bytes never came (its opening not followed by
-// AddPictureStream) has no id yet: the one form that calls in a strange
-// order may leave.
-const std::vector<Deviation> kMisorderedForms = {Deviation::kPictureWithoutId};
+// Calls in a strange order leave no form the schema forbids: a picture
+// whose bytes never came (its opening not followed by AddPictureStream) is
+// left out.
+const std::vector<Deviation> kMisorderedForms = {};
 
 class ContainerStackTest : public HostTest {
  protected:

@@ -339,8 +339,8 @@ TEST_F(HostileRecordsTest, NegativeAndHugeCounts) {
         {"picture size " + std::to_string(size) + " over null", robustness::AddInlinePicture,
          [size] { AddPictureStream(nullptr, size, robustness::kPng); }, Outcome::kThrows});
   }
-  // A table whose column count is negative has no grid.
-  for (const HostileCall& c : cases) Expect(c, {Deviation::kTableWithoutGrid});
+  // A table whose column count is negative still gets a grid from its cells.
+  for (const HostileCall& c : cases) Expect(c, {});
 }
 
 TEST_F(HostileRecordsTest, ZeroAndExtremeScaleDivisors) {
