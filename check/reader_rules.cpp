@@ -413,7 +413,9 @@ std::set<ReaderRule> AllReaderRules() {
 }
 
 // A rule joins the set once the writer keeps it for every input.
-std::set<ReaderRule> ReaderRulesInForce() { return {}; }
+std::set<ReaderRule> ReaderRulesInForce() {
+  return {ReaderRule::kExternalTargetsAreUris, ReaderRule::kRegisteredContentTypes};
+}
 
 std::vector<std::string> ReaderRuleProblems(const std::vector<XmlPart>& parts,
                                             const std::set<ReaderRule>& rules) {
