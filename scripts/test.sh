@@ -25,6 +25,8 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DWMLWRITER_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
+  # mammoth, a reader of the end-to-end checks, comes from npm into the build folder.
+  npm install --prefix "$dir/readers" --no-audit --no-fund --silent mammoth@1
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }

@@ -1,7 +1,10 @@
 #include "readers.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "process.h"
@@ -100,6 +103,95 @@ Reading ReadWithPythonDocx(const std::string& python, const std::string& docx) {
   const ProcessResult result = RunProcess({python, WMLWRITER_READ_DOCX_SCRIPT, docx});
   if (!result.Succeeded()) return Failed("python-docx cannot read " + docx, result);
   return {true, result.output, std::string()};
+}
+
+std::optional<std::string> PandocProgram() { return FindProgram("pandoc"); }
+
+namespace {
+
+// Runs a reader that writes its result into `output`; what it prints is
+// kept as its notes.
+Reading ReadIntoFile(const std::vector<std::string>& argv, const fs::path& output,
+                     const std::string& what) {
+  const ProcessResult result = RunProcess(argv);
+  std::error_code error;
+  if (!result.Succeeded() || !fs::exists(output, error)) return Failed(what, result);
+  return {true, FileBytes(output), std::string(), result.output};
+}
+
+void AppendPandocText(const nlohmann::json& value, std::string* text) {
+  if (value.is_array()) {
+    for (const nlohmann::json& item : value) AppendPandocText(item, text);
+    return;
+  }
+  if (!value.is_object()) return;
+  if (value.contains("blocks")) AppendPandocText(value["blocks"], text);
+  if (!value.contains("t")) return;
+  const std::string type = value["t"].get<std::string>();
+  if (type == "Str") {
+    *text += value["c"].get<std::string>();
+  } else if (type == "Space" || type == "SoftBreak" || type == "LineBreak") {
+    *text += ' ';
+  } else if (value.contains("c")) {
+    AppendPandocText(value["c"], text);
+    if (type == "Para" || type == "Plain" || type == "Header") *text += '\n';
+  }
+}
+
+}  // namespace
+
+Reading ReadWithPandoc(const std::string& docx, const std::string& workDirectory) {
+  const std::optional<std::string> pandoc = PandocProgram();
+  if (!pandoc) return {false, std::string(), "pandoc is not installed", std::string()};
+  const fs::path json = fs::path(workDirectory) / (fs::path(docx).stem().string() + ".pandoc.json");
+  return ReadIntoFile({*pandoc, "--from", "docx", "--to", "json", "--output", json.string(), docx},
+                      json, "pandoc cannot read " + docx);
+}
+
+std::string PandocText(const std::string& json) {
+  std::string text;
+  AppendPandocText(nlohmann::json::parse(json), &text);
+  return text;
+}
+
+std::optional<std::string> MammothProgram() {
+  const fs::path installed = WMLWRITER_MAMMOTH;
+  std::error_code error;
+  if (fs::exists(installed, error)) return installed.string();
+  return FindProgram("mammoth");
+}
+
+Reading ReadWithMammoth(const std::string& docx, const std::string& workDirectory) {
+  const std::optional<std::string> mammoth = MammothProgram();
+  if (!mammoth) return {false, std::string(), "mammoth is not installed", std::string()};
+  const fs::path html = fs::path(workDirectory) / (fs::path(docx).stem().string() + ".html");
+  return ReadIntoFile({*mammoth, docx, html.string()}, html, "mammoth cannot read " + docx);
+}
+
+std::string HtmlText(const std::string& html) {
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}};
+  std::string text = std::regex_replace(html, std::regex("<[^>]*>"), " ");
+  for (const auto& [entity, character] : kEntities) {
+    for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+      text.replace(at, std::strlen(entity), character);
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> UnexpectedNotes(const std::string& notes) {
+  // mammoth names each VML element it skips, and warns that browsers may
+  // not show a BMP picture.
+  static const std::regex kLeftOut(
+      R"(^(An unrecognised element was ignored: v:[A-Za-z]+|Image of type image/bmp is unlikely to display in web browsers)$)");
+  std::vector<std::string> unexpected;
+  std::istringstream lines(notes);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && !std::regex_match(line, kLeftOut)) unexpected.push_back(line);
+  }
+  return unexpected;
 }
 
 std::string NormalizedText(const std::string& text) {

@@ -1,7 +1,7 @@
 // The real readers that the end-to-end checks open documents with:
-// LibreOffice (text and PDF export), poppler's pdfinfo and pdftotext, and
-// python-docx. A reader that is not installed gives no program, and the
-// check that needs it is skipped.
+// LibreOffice (text and PDF export), poppler's pdfinfo and pdftotext,
+// python-docx, pandoc (docx to its JSON) and mammoth (docx to HTML). A reader that is not installed
+// gives no program, and the check that needs it is skipped.
 #ifndef WMLWRITER_TESTS_E2E_READERS_H_
 #define WMLWRITER_TESTS_E2E_READERS_H_
 
@@ -12,8 +12,9 @@
 // What a reader made of a document: its text, or why it failed.
 struct Reading {
   bool ok = false;
-  std::string text;     // what it read
-  std::string failure;  // the reader's own message when not ok
+  std::string text;                   // what it read
+  std::string failure;                // the reader's own message when not ok
+  std::string notes = std::string();  // what a reader that writes a file said besides
 };
 
 std::optional<std::string> LibreOfficeProgram();
@@ -33,6 +34,26 @@ Reading PdfPageText(const std::string& pdf, int page);
 std::optional<std::string> PythonWithDocx();
 // The JSON that read_docx.py prints for `docx`.
 Reading ReadWithPythonDocx(const std::string& python, const std::string& docx);
+
+std::optional<std::string> PandocProgram();
+// The JSON that pandoc makes of `docx`, with pandoc's warnings as notes.
+Reading ReadWithPandoc(const std::string& docx, const std::string& workDirectory);
+// The text of pandoc's JSON: its words and spaces, a line per block.
+std::string PandocText(const std::string& json);
+
+// mammoth's command, installed with npm into the build folder (see
+// scripts/test.sh), else one in PATH.
+std::optional<std::string> MammothProgram();
+// The HTML that mammoth makes of `docx`, with mammoth's messages as notes.
+Reading ReadWithMammoth(const std::string& docx, const std::string& workDirectory);
+// The text of HTML: its tags made white space, the entities mammoth
+// writes decoded.
+std::string HtmlText(const std::string& html);
+
+// The lines of a reader's notes that are not a note that it leaves a kind
+// of content out (VML shapes, BMP pictures): those are warnings about the
+// document.
+std::vector<std::string> UnexpectedNotes(const std::string& notes);
 
 // The text with every run of white space (no-break spaces included) made
 // one space, so that line and column breaks do not hide a text.

@@ -48,6 +48,8 @@ std::vector<ScriptCase> ScriptCases() {
 //   "renderedTexts": texts that exist only once the pages are laid out
 //     (a page number's field result), which only the PDF shows;
 //   "everyPageTexts": texts that every page of the PDF shows (a header's);
+//   "markedTexts": list items with the marker in front ("ii. Roman two"), as
+//     LibreOffice's text export shows them;
 //   "pages": the page count of LibreOffice's PDF;
 //   "title": the title python-docx reads from the core properties.
 struct Expectations {
@@ -55,6 +57,7 @@ struct Expectations {
   std::vector<std::string> outsideFlowTexts;
   std::vector<std::string> renderedTexts;
   std::vector<std::string> everyPageTexts;
+  std::vector<std::string> markedTexts;
   std::optional<int> pages;
   std::optional<std::string> title;
 
@@ -84,6 +87,8 @@ Expectations ExpectationsOf(const std::string& script) {
     expect.renderedTexts = e["renderedTexts"].get<std::vector<std::string>>();
   if (e.contains("everyPageTexts"))
     expect.everyPageTexts = e["everyPageTexts"].get<std::vector<std::string>>();
+  if (e.contains("markedTexts"))
+    expect.markedTexts = e["markedTexts"].get<std::vector<std::string>>();
   if (e.contains("pages")) expect.pages = e["pages"].get<int>();
   if (e.contains("title")) expect.title = e["title"].get<std::string>();
   return expect;
@@ -138,6 +143,7 @@ TEST_P(ReplayedScript, LibreOfficeTextExportShowsTheTexts) {
   const Reading text = ConvertWithLibreOffice(docx_, "txt", "Text (encoded):UTF8", dir_.path());
   ASSERT_TRUE(text.ok) << text.failure;
   ExpectTextsShown("LibreOffice's text export", text.text, expect_.texts);
+  ExpectTextsShown("LibreOffice's text export of list markers", text.text, expect_.markedTexts);
 }
 
 TEST_P(ReplayedScript, LibreOfficePdfHasThePagesAndTheTexts) {
@@ -184,6 +190,35 @@ TEST_P(ReplayedScript, PythonDocxReadsTheTexts) {
   if (expect_.title) {
     EXPECT_EQ(json["properties"]["title"], *expect_.title);
   }
+}
+
+// A reader that writes its result into a file read the document, said
+// nothing else unless it leaves a kind of content out, and shows the texts
+// of the text flow in what `textOf` makes of its result.
+void ExpectReadWithoutWarnings(const std::string& reader, const Reading& reading,
+                               std::string (*textOf)(const std::string&),
+                               const std::vector<std::string>& texts) {
+  ASSERT_TRUE(reading.ok) << reading.failure;
+  for (const std::string& note : UnexpectedNotes(reading.notes)) {
+    ADD_FAILURE() << reader << " warns: " << note;
+  }
+  ExpectTextsShown(reader, textOf(reading.text), texts);
+}
+
+TEST_P(ReplayedScript, PandocReadsTheTextsWithoutWarnings) {
+  if (!PandocProgram()) {
+    GTEST_SKIP() << "pandoc is not installed";
+  }
+  ExpectReadWithoutWarnings("pandoc", ReadWithPandoc(docx_, dir_.path()), PandocText,
+                            expect_.texts);
+}
+
+TEST_P(ReplayedScript, MammothReadsTheTextsWithoutWarnings) {
+  if (!MammothProgram()) {
+    GTEST_SKIP() << "mammoth is not installed (scripts/test.sh installs it with npm)";
+  }
+  ExpectReadWithoutWarnings("mammoth", ReadWithMammoth(docx_, dir_.path()), HtmlText,
+                            expect_.texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ReplayedScript, ::testing::ValuesIn(ScriptCases()),
