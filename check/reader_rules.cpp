@@ -231,22 +231,23 @@ class Checker {
   }
 
   void CheckTable(xmlNode* table) {
-    if (!On(ReaderRule::kTableHasRowCellAndGrid)) return;
     xmlNode* grid = nullptr;
     std::vector<xmlNode*> rows;
     for (xmlNode* child : ElementChildren(table)) {
       if (IsElement(child, "w:tblGrid")) grid = child;
       if (IsElement(child, "w:tr")) rows.push_back(child);
     }
-    if (rows.empty()) Problem(table, "the table has no row");
-    if (grid == nullptr) {
-      Problem(table, "the table has no w:tblGrid");
-      return;
+    if (On(ReaderRule::kTableHasRowCellAndGrid)) {
+      if (rows.empty()) Problem(table, "the table has no row");
+      if (grid == nullptr) Problem(table, "the table has no w:tblGrid");
+      for (xmlNode* row : rows) {
+        if (!HasChild(row, {"w:tc"})) Problem(row, "the row has no cell");
+      }
     }
+    if (!On(ReaderRule::kGridCoversEveryRow) || grid == nullptr) return;
     int gridColumns = 0;
     for (xmlNode* column : ElementChildren(grid)) gridColumns += IsElement(column, "w:gridCol");
     for (xmlNode* row : rows) {
-      if (!HasChild(row, {"w:tc"})) Problem(row, "the row has no cell");
       const int spanned = ColumnsSpanned(row);
       if (spanned > gridColumns) {
         Problem(row, "the row spans " + std::to_string(spanned) + " grid columns, the grid has " +
@@ -412,9 +413,14 @@ std::set<ReaderRule> AllReaderRules() {
           ReaderRule::kExternalTargetsAreUris, ReaderRule::kRegisteredContentTypes};
 }
 
-// A rule joins the set once the writer keeps it for every input.
+// A rule joins the set once the writer keeps it for every input. Not yet:
+// a form object begun and never ended leaves its field open, and a row
+// that spans more columns than a grid is widened to is not covered.
 std::set<ReaderRule> ReaderRulesInForce() {
-  return {ReaderRule::kExternalTargetsAreUris, ReaderRule::kRegisteredContentTypes};
+  std::set<ReaderRule> rules = AllReaderRules();
+  rules.erase(ReaderRule::kFieldsBalance);
+  rules.erase(ReaderRule::kGridCoversEveryRow);
+  return rules;
 }
 
 std::vector<std::string> ReaderRuleProblems(const std::vector<XmlPart>& parts,

@@ -16,7 +16,8 @@ namespace package_check {
 enum class ReaderRule {
   kCellEndsWithParagraph,   // a table cell's last block is a paragraph
   kTableHasRowCellAndGrid,  // every table has a row, every row a cell, and a w:tblGrid
-                            // with a column for each grid column that a row spans
+  kGridCoversEveryRow,      // a table's w:tblGrid has a column for each grid column that
+                            // any of its rows spans
   kStoryHoldsParagraph,     // every header, footer, text box content and cell holds a paragraph
   kListLevelDefined,        // a w:numPr's w:ilvl is defined by its w:numId's w:abstractNum
   kFieldsBalance,           // each paragraph's field begins, separators and ends balance

@@ -1003,13 +1003,13 @@ TEST(PackageReaderRules, ReportsEachFaultWithItsPartAndNode) {
        document(Table("", kCell)),
        {"word/document.xml: /w:document/w:body/w:tbl: the table has no w:tblGrid"}},
       {"a cell span wider than the grid",
-       ReaderRule::kTableHasRowCellAndGrid,
+       ReaderRule::kGridCoversEveryRow,
        document(Table(kGrid2, R"(<w:tc><w:tcPr><w:gridSpan w:val="2"/></w:tcPr><w:p/></w:tc>)" +
                                   std::string(kCell))),
        {"word/document.xml: /w:document/w:body/w:tbl/w:tr: the row spans 3 grid columns, the "
         "grid has 2"}},
       {"columns skipped after the cells",
-       ReaderRule::kTableHasRowCellAndGrid,
+       ReaderRule::kGridCoversEveryRow,
        document(Table(kGrid2, std::string(kCell) + kCell,
                       R"(<w:trPr><w:gridAfter w:val="1"/></w:trPr>)")),
        {"word/document.xml: /w:document/w:body/w:tbl/w:tr: the row spans 3 grid columns, the "
