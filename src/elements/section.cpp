@@ -29,6 +29,14 @@ void ReplaceOrAppendReference(std::vector<HeaderFooterReference>& references,
   references.push_back(std::move(reference));
 }
 
+// Whether any of `blocks` writes something.
+bool AnyBlockWrites(const ElementList& blocks) {
+  for (const auto& block : blocks) {
+    if (block->HasContent()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool TextFlowDirection::HasContent() const {
@@ -197,8 +205,9 @@ void Section::AddFooterReference(int32_t where, std::string relationshipId) {
 }
 
 xmlNodePtr Section::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  // A section has at least one paragraph.
-  if (blocks.empty()) Paragraph().Write(document, parent);
+  // A section has at least one paragraph, also when its blocks write
+  // nothing (a table without rows).
+  if (!AnyBlockWrites(blocks)) Paragraph().Write(document, parent);
   blocks.WriteAll(document, parent);
 
   if (isFinalSection != 0) {

@@ -411,3 +411,36 @@ TEST(Paragraph, DropCapParagraph) {
 }
 
 }  // namespace
+
+// Whether a paragraph holds only objects is kept as children come and go:
+// runs of objects alone count, anything else ends it until it is removed
+// again.
+TEST(Paragraph, HoldsOnlyObjectsFollowsItsChildren) {
+  auto objectRun = [] {
+    auto run = std::make_unique<TextRun>();
+    run->AddObject(std::make_unique<Element>("w:pict"));
+    return run;
+  };
+  Paragraph paragraph;
+  EXPECT_FALSE(paragraph.HoldsOnlyObjects());  // nothing at all
+  paragraph.AddChild(objectRun());
+  EXPECT_TRUE(paragraph.HoldsOnlyObjects());
+  paragraph.AddChild(std::make_unique<TextRun>());  // an empty run is no object
+  EXPECT_FALSE(paragraph.HoldsOnlyObjects());
+  paragraph.RemoveLastChild();
+  EXPECT_TRUE(paragraph.HoldsOnlyObjects());
+  auto text = std::make_unique<TextRun>();
+  text->AddChild(std::make_unique<RunText>("x"));
+  paragraph.InsertFirstChild(std::move(text));
+  EXPECT_FALSE(paragraph.HoldsOnlyObjects());
+
+  Paragraph next;
+  next.AddChild(objectRun());
+  next.TakeChildrenOf(paragraph);
+  EXPECT_FALSE(next.HoldsOnlyObjects());  // the text came along
+  EXPECT_EQ(next.children.size(), 3u);
+  EXPECT_FALSE(paragraph.HoldsOnlyObjects());
+  EXPECT_TRUE(paragraph.children.empty());
+  paragraph.AddChild(objectRun());
+  EXPECT_TRUE(paragraph.HoldsOnlyObjects());  // the count left with the children
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "elements/field.h"
+#include "elements/table.h"
 #include "support/xml_of.h"
 
 namespace {
@@ -212,6 +214,15 @@ TEST(Section, EmptySectionGetsAParagraph) {
   EXPECT_EQ(XmlOf(section), "<w:p/><w:sectPr/>");
 }
 
+// Blocks that write nothing (a table without rows) leave the section as
+// empty as none.
+TEST(Section, SectionWhoseBlocksWriteNothingGetsAParagraph) {
+  Section section;
+  section.blocks.Add(std::make_unique<Table>());
+  section.isFinalSection = 1;
+  EXPECT_EQ(XmlOf(section), "<w:p/><w:sectPr/>");
+}
+
 TEST(Section, PropertiesInSchemaOrder) {
   Section section;
   section.titlePage.value = 0;
@@ -395,19 +406,31 @@ TEST(Section, JoinOnlyObjectOnlyLastBlockWithoutSpaceBefore) {
   struct {
     const char* what;
     int32_t spaceBefore;
-    bool textInRun;
-    bool otherChild;  // a child that is not a run
+    void (*alsoInRun)(TextRun&);  // what the run holds besides its object
+    bool otherChild;              // a child that is not a run
     bool tableAfter;
     bool joined;
   } cases[] = {
-      {"objects only", kUnsetMeasure, false, false, false, true},
-      {"space before 0", 0, false, false, false, true},
-      {"space before -1", -1, false, false, false, true},
-      {"space before 120", 120, false, false, false, false},
-      {"space before 1", 1, false, false, false, false},
-      {"text in the run", kUnsetMeasure, true, false, false, false},
-      {"a child that is no run", kUnsetMeasure, false, true, false, false},
-      {"a table after it", kUnsetMeasure, false, false, true, false},
+      {"objects only", kUnsetMeasure, nullptr, false, false, true},
+      {"space before 0", 0, nullptr, false, false, true},
+      {"space before -1", -1, nullptr, false, false, true},
+      {"space before 120", 120, nullptr, false, false, false},
+      {"space before 1", 1, nullptr, false, false, false},
+      {"text in the run", kUnsetMeasure,
+       [](TextRun& run) { run.AddChild(std::make_unique<RunText>("x")); }, false, false, false},
+      // A tab, a field or a form object is content as much as text is.
+      {"a tab in the run", kUnsetMeasure, [](TextRun& run) { run.hasTab = true; }, false, false,
+       false},
+      {"a field in the run", kUnsetMeasure,
+       [](TextRun& run) {
+         run.fieldCode = std::make_unique<FieldCode>();
+         run.fieldCode->code = 0;
+       },
+       false, false, false},
+      {"a form object in the run", kUnsetMeasure,
+       [](TextRun& run) { run.formObject = Object("w:r"); }, false, false, false},
+      {"a child that is no run", kUnsetMeasure, nullptr, true, false, false},
+      {"a table after it", kUnsetMeasure, nullptr, false, true, false},
   };
   for (const auto& c : cases) {
     Section section;
@@ -415,7 +438,7 @@ TEST(Section, JoinOnlyObjectOnlyLastBlockWithoutSpaceBefore) {
     objects->properties.spacing.before = c.spaceBefore;
     auto run = std::make_unique<TextRun>();
     run->AddObject(Object());
-    if (c.textInRun) run->AddChild(std::make_unique<RunText>("x"));
+    if (c.alsoInRun != nullptr) c.alsoInRun(*run);
     objects->AddChild(std::move(run));
     if (c.otherChild) objects->AddChild(Object("w:fldSimple"));
     Paragraph& q = section.AppendParagraph(std::move(objects));
