@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "check/part_names.h"
 #include "check/reader_rules.h"
+#include "check/schema_check.h"
 #include "check/xml_nodes.h"
 #include "check/zip_reader.h"
 
@@ -102,6 +104,7 @@ class Checker {
         CheckRelationshipAttributes(entry.name);
       }
     }
+    CheckSchema();
     CheckReaderRules();
   }
 
@@ -291,6 +294,32 @@ class Checker {
           }
         }
         if (node->children != nullptr) pending.push_back(node->children);
+      }
+    }
+  }
+
+  // Every part against the schema set, with every form the writer keeps
+  // on purpose: the fuzzer's input is as unusual as host input gets.
+  void CheckSchema() {
+    if (!SchemaFolderPresent()) {
+      static bool told = false;
+      if (!told) {
+        std::fprintf(stderr, "schema checks skipped: %s not found\n", SchemaDirectory().c_str());
+        told = true;
+      }
+      return;
+    }
+    if (!SchemaLoadError().empty()) {
+      Problem("cannot load the schemas: " + SchemaLoadError());
+      return;
+    }
+    static const std::set<Deviation> kKept = UnusualInputDeviations();
+    for (const Entry& entry : entries_) {
+      xmlDoc* document = Xml(entry.name);
+      if (document == nullptr) continue;
+      for (const SchemaFault& fault : SchemaFaults(document, kKept)) {
+        Problem("schema error in " + entry.name + " line " + std::to_string(fault.line) + " at " +
+                fault.path + ": " + fault.message);
       }
     }
   }

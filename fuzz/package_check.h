@@ -1,7 +1,7 @@
 // A check of a written package that needs no test framework, for fuzz
 // harnesses: the bytes must be a ZIP whose entries all read back with their
-// CRC, and the package must be whole, with every reference resolving, and
-// keep the reader rules.
+// CRC, and the package must be whole, with every reference resolving, valid
+// against the schema set, and keep the reader rules.
 #ifndef WMLWRITER_FUZZ_PACKAGE_CHECK_H_
 #define WMLWRITER_FUZZ_PACKAGE_CHECK_H_
 
@@ -21,6 +21,9 @@ namespace package_check {
 //   only internal targets that exist;
 // - every attribute in the relationships namespace (r:id, r:embed, ...)
 //   names a relationship of its own part;
+// - every XML part valid against the schema set, with every form that the
+//   writer keeps on purpose allowed (check/schema_check.h); without the
+//   schema folder a notice is printed once and the schema goes unchecked;
 // - the reader rules in force (check/reader_rules.h).
 std::vector<std::string> Problems(const std::string& bytes);
 
