@@ -15,9 +15,19 @@ packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils pandoc nod
 # The call-sequence fuzzer: clang with libFuzzer and the sanitizer runtimes.
 packages_fuzz=(clang-14 libclang-rt-14-dev)
 
+# A Node.js that came from outside Debian's archive carries its own npm,
+# and Debian's npm package cannot be installed beside it.
+provided_by_command() {
+  case "$1" in
+    npm) command -v npm >/dev/null ;;
+    *) return 1 ;;
+  esac
+}
+
 missing_packages() {
   local package
   for package in "$@"; do
+    provided_by_command "$package" && continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
       echo "$package"
   done
