@@ -1,136 +1,27 @@
 #include "elements/element.h"
 
-#include <sys/mman.h>
-
 #include <new>
 #include <utility>
+
+#include "memory/free_list_heap.h"
 
 namespace {
 
 // The heap of the elements that are created with new (paragraphs, runs,
-// texts, cells, ...). Equal sizes share free lists over large blocks that
-// are mapped straight from the system in huge pages where it offers them:
-// allocating is taking a free slot or the next bytes of the block, and a
-// document of a million elements costs a few hundred page faults, not a few
-// hundred thousand. When the last element is destroyed (its document with
-// it), the blocks go back to the system, all but the current one.
-//
-// The library is used from one thread at a time, so the heap takes no lock.
-// Built with AddressSanitizer, elements use the ordinary heap, so that
-// every one of them is checked.
-class ElementHeap {
- public:
-  void* Allocate(size_t size) {
-    if (size > kLargest) return ::operator new(size);
-    size_t index = (size + kGranule - 1) / kGranule;
-    void* memory = free_[index];
-    if (memory != nullptr) {
-      free_[index] = free_[index]->next;
-    } else {
-      size_t bytes = index * kGranule;
-      if (static_cast<size_t>(end_ - next_) < bytes) NewBlock();
-      memory = next_;
-      next_ += bytes;
-    }
-    ++live_;
-    return memory;
-  }
-
-  void Release(void* memory, size_t size) noexcept {
-    if (size > kLargest) {
-      ::operator delete(memory);
-      return;
-    }
-    size_t index = (size + kGranule - 1) / kGranule;
-    auto* slot = static_cast<FreeSlot*>(memory);
-    slot->next = free_[index];
-    free_[index] = slot;
-    if (--live_ == 0) ReleaseBlocks();
-  }
-
- private:
-  static constexpr size_t kGranule = 16;             // sizes are rounded up to this, and so aligned
-  static constexpr size_t kLargest = 4096;           // larger objects (the parts) use operator new
-  static constexpr size_t kBlock = 2 * 1024 * 1024;  // one huge page
-
-  struct FreeSlot {
-    FreeSlot* next;
-  };
-
-  void NewBlock() {
-    // Mapped twice as large as needed, then cut to a block aligned to its
-    // size, which a huge page needs.
-    void* mapping =
-        mmap(nullptr, 2 * kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) throw std::bad_alloc();
-    uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
-    uintptr_t block = (start + kBlock - 1) / kBlock * kBlock;
-    if (block > start) munmap(mapping, block - start);
-    if (start + 2 * kBlock > block + kBlock) {
-      munmap(reinterpret_cast<void*>(block + kBlock), start + 2 * kBlock - (block + kBlock));
-    }
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(block), kBlock, MADV_HUGEPAGE);  // a hint; may be refused
-#endif
-    try {
-      blocks_.push_back(reinterpret_cast<void*>(block));
-    } catch (...) {
-      munmap(reinterpret_cast<void*>(block), kBlock);
-      throw;
-    }
-    next_ = reinterpret_cast<char*>(block);
-    end_ = next_ + kBlock;
-  }
-
-  // Every block but the current one goes back; the current one starts
-  // afresh, so that a lone element made and destroyed again and again does
-  // not map and unmap a block each time.
-  void ReleaseBlocks() noexcept {
-    if (blocks_.empty()) return;
-    void* current = blocks_.back();
-    for (void* block : blocks_) {
-      if (block != current) munmap(block, kBlock);
-    }
-    blocks_.clear();
-    blocks_.push_back(current);  // fits: the vector had at least this one
-    next_ = static_cast<char*>(current);
-    end_ = next_ + kBlock;
-    for (FreeSlot*& list : free_) list = nullptr;
-  }
-
-  FreeSlot* free_[kLargest / kGranule + 1] = {};
-  std::vector<void*> blocks_;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
-  size_t live_ = 0;
-};
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kElementHeap = false;
-#else
-constexpr bool kElementHeap = true;
-#endif
-
-// Never destroyed: elements may outlive every static object.
-ElementHeap& TheElementHeap() {
-  static ElementHeap* heap = new ElementHeap;
+// texts, cells, ...). Never destroyed: elements may outlive every static
+// object.
+memory::FreeListHeap& ElementHeap() {
+  static auto* heap = new memory::FreeListHeap;
   return *heap;
 }
 
 }  // namespace
 
-void* Element::operator new(size_t size) {
-  if (!kElementHeap) return ::operator new(size);
-  return TheElementHeap().Allocate(size);
-}
+void* Element::operator new(size_t size) { return ElementHeap().Allocate(size); }
 
 void Element::operator delete(void* memory, size_t size) noexcept {
   if (memory == nullptr) return;
-  if (!kElementHeap) {
-    ::operator delete(memory);
-    return;
-  }
-  TheElementHeap().Release(memory, size);
+  ElementHeap().Release(memory, size);
 }
 
 xmlNodePtr Element::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {

@@ -47,7 +47,7 @@ class Element {
   // Elements created with new come from blocks shared by all elements
   // instead of one heap allocation each: a long document holds millions of
   // them, and building and destroying them then costs little more than
-  // their construction (element.cpp).
+  // their construction (memory/free_list_heap.h).
   static void* operator new(size_t size);
   static void operator delete(void* memory, size_t size) noexcept;
 };

@@ -2,16 +2,16 @@
 
 #include <libxml/dict.h>
 #include <libxml/parserInternals.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
+
+#include "memory/block_arena.h"
 
 namespace {
 
@@ -30,27 +30,11 @@ class PartDocument {
   explicit PartDocument(xmlDictPtr dictionary) : dictionary_(dictionary) {}
   PartDocument(const PartDocument&) = delete;
   PartDocument& operator=(const PartDocument&) = delete;
-  ~PartDocument() {
-    for (const Block& block : blocks_) {
-      if (block.mapped) {
-        munmap(block.memory, block.size);
-      } else {
-        std::free(block.memory);
-      }
-    }
-  }
 
   bool IsPartDocument() const { return tag_ == kTag; }
 
   // `bytes` zeroed bytes, aligned for any libxml2 structure.
-  void* Allocate(size_t bytes) {
-    bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
-    if (static_cast<size_t>(end_ - next_) < bytes) NewBlock(bytes);
-    void* memory = next_;
-    next_ += bytes;
-    if (!zeroed_) std::memset(memory, 0, bytes);
-    return memory;
-  }
+  void* Allocate(size_t bytes) { return arena_.Allocate(bytes); }
 
   template <typename T>
   T* New() {
@@ -151,66 +135,10 @@ class PartDocument {
   };
 
   static constexpr uint64_t kTag = 0x70617274446f63ULL;  // "partDoc"
-  // libxml2's structures hold pointers and integers only.
-  static constexpr size_t kAlignment = alignof(void*);
-  // A part starts with small blocks from the heap, doubling; a large part
-  // (the main document of a long text) goes on in large blocks mapped
-  // straight from the system, which come zeroed and, where the system
-  // offers them, in huge pages: a part of a million nodes then costs a few
-  // hundred page faults instead of a few hundred thousand.
-  static constexpr size_t kFirstBlock = 16 * 1024;
-  static constexpr size_t kLargestHeapBlock = 1024 * 1024;
-  static constexpr size_t kMappedFrom = 4 * 1024 * 1024;  // bytes in heap blocks
-  static constexpr size_t kHugePage = 2 * 1024 * 1024;
-  static constexpr size_t kMappedBlock = 16 * kHugePage;
   static constexpr size_t kCachedNames = 256;
   static constexpr size_t kSharedValues = 1024;
   static constexpr size_t kSharedLists = 4096;
   static constexpr size_t kSharedHeads = 2 * kSharedLists;
-
-  struct Block {
-    void* memory;
-    size_t size;
-    bool mapped;  // from mmap, else from malloc
-  };
-
-  void NewBlock(size_t atLeast) {
-    blocks_.reserve(blocks_.size() + 1);
-    Block block{nullptr, 0, false};
-    if (heapBytes_ >= kMappedFrom) block = MapBlock(atLeast);
-    if (block.memory == nullptr) {
-      size_t size = blocks_.empty() ? kFirstBlock : std::min(kLargestHeapBlock, lastHeapBlock_ * 2);
-      if (size < atLeast) size = atLeast;
-      block = {std::malloc(size), size, false};
-      if (block.memory == nullptr) throw std::bad_alloc();
-      lastHeapBlock_ = size;
-      heapBytes_ += size;
-    }
-    blocks_.push_back(block);
-    next_ = static_cast<char*>(block.memory);
-    end_ = next_ + block.size;
-    zeroed_ = block.mapped;
-  }
-
-  // A block of whole huge pages, aligned to them; none when the system
-  // gives no mapping.
-  static Block MapBlock(size_t atLeast) {
-    size_t size = std::max(kMappedBlock, (atLeast + kHugePage - 1) / kHugePage * kHugePage);
-    size_t reserved = size + kHugePage;
-    void* mapping =
-        mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) return {nullptr, 0, false};
-    uintptr_t start = reinterpret_cast<uintptr_t>(mapping);
-    uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned > start) munmap(mapping, aligned - start);
-    uintptr_t end = start + reserved;
-    if (end > aligned + size)
-      munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-#ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; may be refused
-#endif
-    return {reinterpret_cast<void*>(aligned), size, true};
-  }
 
   static uint64_t Mix(uint64_t bits) {
     bits ^= bits >> 33;
@@ -340,12 +268,9 @@ class PartDocument {
 
   uint64_t tag_ = kTag;
   xmlDictPtr dictionary_;  // owned by the xmlDoc
-  std::vector<Block> blocks_;
-  size_t lastHeapBlock_ = 0;
-  size_t heapBytes_ = 0;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
-  bool zeroed_ = false;  // the current block is still as the system gave it
+  // Every node, attribute, namespace and text of the part: a part of a
+  // million nodes costs a few allocations, not one per node.
+  memory::BlockArena arena_;
   CachedName names_[kCachedNames] = {};
   std::vector<SharedValue> values_ = std::vector<SharedValue>(kSharedValues);
   size_t valueCount_ = 0;

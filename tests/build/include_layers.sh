@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The library's folders include only their own layer and the layers below
-# it: api -> parts -> elements; parts -> package -> opc; host below all.
+# it: api -> parts -> elements -> memory; parts -> package -> opc; host
+# below all; memory includes nothing of ours.
 # Names every include that points up or sideways. A new folder needs its
 # line in the table below.
 # Usage: include_layers.sh [SRC_DIR]   (default: src/ of this source tree)
@@ -13,9 +14,10 @@ fi
 
 # The folders each folder may include.
 declare -A allowed=(
-  [api]="api parts elements package opc host"
-  [parts]="parts elements package opc host"
-  [elements]="elements host"
+  [api]="api parts elements memory package opc host"
+  [parts]="parts elements memory package opc host"
+  [elements]="elements memory host"
+  [memory]="memory"
   [package]="package opc host"
   [opc]="opc host"
   [host]="host"

@@ -306,4 +306,46 @@ TEST(ElementList, WritesAndDestroysAnyDepthOnASmallStack) {
   for (int i = 1; i < kDepth; ++i) ASSERT_EQ(destroyed[i - 1], i);
 }
 
+// An element of the model, made and destroyed on the heap.
+struct HeapProbe : Element {
+  int number;
+  std::string text;
+  explicit HeapProbe(int value) : Element("w:probe"), number(value), text(std::to_string(value)) {}
+};
+
+struct BigProbe : Element {
+  char bytes[10000] = {};
+  BigProbe() : Element("w:big") {}
+};
+
+TEST(ElementHeap, ElementsKeepTheirValuesWhateverTheOrderOfDestruction) {
+  std::vector<std::unique_ptr<Element>> elements;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 50000; ++i) {
+      if (i % 1000 == 0) {
+        elements.push_back(std::make_unique<BigProbe>());
+      } else {
+        elements.push_back(std::make_unique<HeapProbe>(i));
+      }
+    }
+    // Every other element goes, then new ones take their places.
+    for (size_t i = 0; i < elements.size(); i += 2) elements[i].reset();
+    for (auto& element : elements) {
+      if (!element) element = std::make_unique<HeapProbe>(-1);
+    }
+    for (const auto& element : elements) {
+      if (auto* probe = dynamic_cast<HeapProbe*>(element.get())) {
+        ASSERT_EQ(probe->text, std::to_string(probe->number));
+      } else {
+        ASSERT_STREQ(element->name, "w:big");
+      }
+    }
+  }
+  elements.clear();
+  // After the last one the heap starts afresh.
+  HeapProbe again(7);
+  auto onHeap = std::make_unique<HeapProbe>(8);
+  EXPECT_EQ(onHeap->text, "8");
+}
+
 }  // namespace

@@ -1,0 +1,58 @@
+// What the allocators of this folder tell AddressSanitizer, so that the
+// sanitizer build runs the same allocators as the release build and still
+// sees every access to memory that is not handed out: bytes that no object
+// holds are poisoned, and the mapped blocks are scanned for pointers by the
+// leak checker as the ordinary heap is. Without the sanitizer all of it
+// compiles to nothing.
+#ifndef WMLWRITER_MEMORY_POISON_H_
+#define WMLWRITER_MEMORY_POISON_H_
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace memory {
+
+#if defined(__SANITIZE_ADDRESS__)
+
+// Memory that no object holds: any access to it is reported.
+inline void Poison(const void* memory, size_t size) noexcept {
+  ASAN_POISON_MEMORY_REGION(memory, size);
+}
+
+// Memory handed out to an object.
+inline void Unpoison(const void* memory, size_t size) noexcept {
+  ASAN_UNPOISON_MEMORY_REGION(memory, size);
+}
+
+// Whether an access to `memory` would be reported.
+inline bool IsPoisoned(const void* memory) noexcept {
+  return __asan_address_is_poisoned(memory) != 0;
+}
+
+// Objects in a mapped block may hold the only pointer to heap memory: the
+// leak checker must scan the block as it scans the heap.
+inline void RegisterLeakRoots(const void* block, size_t size) noexcept {
+  __lsan_register_root_region(block, size);
+}
+
+inline void UnregisterLeakRoots(const void* block, size_t size) noexcept {
+  __lsan_unregister_root_region(block, size);
+}
+
+#else
+
+inline void Poison(const void*, size_t) noexcept {}
+inline void Unpoison(const void*, size_t) noexcept {}
+inline bool IsPoisoned(const void*) noexcept { return false; }
+inline void RegisterLeakRoots(const void*, size_t) noexcept {}
+inline void UnregisterLeakRoots(const void*, size_t) noexcept {}
+
+#endif
+
+}  // namespace memory
+
+#endif  // WMLWRITER_MEMORY_POISON_H_
