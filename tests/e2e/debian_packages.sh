@@ -33,7 +33,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpa
 deb_of() {  # package name
   local found
   found=$(find "$work/packages" -maxdepth 1 -name "$1_*.deb" | head -n 1)
-  [[ -n $found ]] || { echo "no package $1 in $work/packages:" && ls "$work/packages" && exit 1; }
+  [[ -n $found ]] || { echo "no package $1 in $work/packages:" >&2 && ls "$work/packages" >&2 && exit 1; }
   echo "$found"
 }
 runtime=$(deb_of libwmlwriter0)
@@ -71,9 +71,9 @@ expect_files "$tools" usr/bin/wmlreplay
 # The libraries depend on the Debian libraries they link; the others on
 # exactly this version of the libraries.
 depends=$(dpkg-deb -f "$runtime" Depends)
+depended_on=$(sed -e 's/ ([^)]*)//g' -e 's/, */\n/g' <<<"$depends")  # the names alone
 for library in libxml2 zlib1g libminizip1 libc6 libstdc++6; do
-  [[ ", $depends" == *", $library "* || ", $depends" == *", $library,"* ||
-    ", $depends" == *", $library" ]] || fail "libwmlwriter0 does not depend on $library: $depends"
+  grep -qxF "$library" <<<"$depended_on" || fail "libwmlwriter0 does not depend on $library: $depends"
 done
 for package in "$development" "$tools"; do
   depends=$(dpkg-deb -f "$package" Depends)
