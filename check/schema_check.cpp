@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -65,11 +66,6 @@ void PutFontChildrenInSchemaOrder(xmlNode* font) {
   }
 }
 
-bool IsNegativeInteger(const std::string& text) {
-  return text.size() >= 2 && text[0] == '-' &&
-         std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // ---------------------------------------------------------------------------
 // The allowed deviations: each is one element, one message of libxml2's
 // validator (with namespace URIs written as the registered prefixes) and a
@@ -122,23 +118,6 @@ const DeviationRule kDeviationRules[] = {
      },
      nullptr},
 
-    // A table with properties only: the grid is missed at its end.
-    {Deviation::kTableWithoutGrid, false, "w:tbl", nullptr,
-     R"(^Element 'w:tbl': Missing child element\(s\)\. Expected is \( w:tblGrid \)\.$)",
-     [](xmlNode* node) { return !HasChild(node, {"w:tblGrid"}); }, nullptr},
-    // A table with rows: the first row stands where the grid should.
-    {Deviation::kTableWithoutGrid, false, "w:tr", "w:tbl",
-     R"(^Element 'w:tr': This element is not expected\. Expected is \( w:tblGrid \)\.$)",
-     [](xmlNode* node) { return !HasChild(node->parent, {"w:tblGrid"}); },
-     [](xmlNode* node) {
-       xmlNode* grid = NewSibling(node->parent, "tblGrid");
-       xmlNode* first = ElementChildren(node->parent).front();
-       if (IsElement(first, "w:tblPr")) {
-         xmlAddNextSibling(first, grid);
-       } else {
-         xmlAddPrevSibling(first, grid);
-       }
-     }},
     {Deviation::kCheckBoxWithoutSize, false, "w:checkBox", nullptr,
      R"(^Element 'w:checkBox': Missing child element\(s\)\. Expected is one of \( w:size, w:sizeAuto \)\.$)",
      [](xmlNode* node) {
@@ -155,12 +134,9 @@ const DeviationRule kDeviationRules[] = {
     {Deviation::kWrapThroughWithoutPolygon, false, "wp:wrapThrough", nullptr,
      R"(^Element 'wp:wrapThrough': Missing child element\(s\)\. Expected is \( wp:wrapPolygon \)\.$)",
      [](xmlNode* node) { return ElementChildren(node).empty(); }, nullptr},
-    {Deviation::kPictureWithoutId, false, "pic:cNvPr", "pic:nvPicPr",
-     R"(^Element 'pic:cNvPr': The attribute 'id' is required but missing\.$)",
-     [](xmlNode* node) { return !Attr(node, "id"); }, nullptr},
     {Deviation::kNegativeSpaceBefore, false, "w:spacing", nullptr,
-     R"(^Element 'w:spacing', attribute 'w:before': '-[0-9]+' is not a valid value of the union type '\{[^}]*\}ST_TwipsMeasure'\.$)",
-     [](xmlNode* node) { return IsNegativeInteger(Attr(node, "w:before").value_or("")); }, nullptr},
+     R"(^Element 'w:spacing', attribute 'w:before': '-1' is not a valid value of the union type '\{[^}]*\}ST_TwipsMeasure'\.$)",
+     [](xmlNode* node) { return Attr(node, "w:before") == "-1"; }, nullptr},
 };
 
 const std::vector<std::regex>& DeviationPatterns() {
@@ -358,6 +334,16 @@ std::set<Deviation> UnusualInputDeviations() {
 
 std::string SchemaDirectory() { return WMLWRITER_SCHEMA_DIR; }
 bool SchemaFolderPresent() { return Schemas().available; }
+
+bool SchemaFolderPresentOrNotice() {
+  if (SchemaFolderPresent()) return true;
+  static bool told = false;
+  if (!told) {
+    std::fprintf(stderr, "schema checks skipped: %s not found\n", SchemaDirectory().c_str());
+    told = true;
+  }
+  return false;
+}
 const std::string& SchemaLoadError() { return Schemas().loadError; }
 
 }  // namespace package_check

@@ -27,11 +27,11 @@ enum class Deviation {
   kTableJustifyBoth,          // w:tblPr/w:jc with w:val "both" (table alignment code 4)
   kWrapSideNone,              // w10:wrap type "topAndBottom" with side "none" (wrap code 2)
   // Allowed only when asked for.
-  kTableWithoutGrid,           // w:tbl without w:tblGrid (no column widths given)
-  kCheckBoxWithoutSize,        // w:checkBox without w:size or w:sizeAuto
-  kWrapThroughWithoutPolygon,  // wp:wrapThrough without wp:wrapPolygon
-  kPictureWithoutId,           // pic:cNvPr without id (the image bytes never arrived)
-  kNegativeSpaceBefore,        // w:spacing with a negative w:before
+  kCheckBoxWithoutSize,        // w:checkBox without w:size or w:sizeAuto (a check box with an
+                               // unset size)
+  kWrapThroughWithoutPolygon,  // wp:wrapThrough without wp:wrapPolygon (an anchored picture
+                               // without an outline)
+  kNegativeSpaceBefore,        // w:spacing with w:before "-1" (a space before given as -1)
 };
 
 // The forms of the second group: what any host input may produce.
@@ -41,6 +41,8 @@ std::set<Deviation> UnusualInputDeviations();
 std::string SchemaDirectory();
 // Whether that folder exists, so that validation really runs.
 bool SchemaFolderPresent();
+// The same, with a notice on stderr (once per process) when it does not.
+bool SchemaFolderPresentOrNotice();
 // Why a present folder gave no schema set; empty when it loaded (or when
 // the folder is absent).
 const std::string& SchemaLoadError();
@@ -55,9 +57,10 @@ struct SchemaFault {
 // The errors of one part that are not allowed deviations, in the
 // validator's order; the always-allowed forms and `alsoAllowed` are
 // allowed. Needs a loaded schema set (none when it is not).
-// Where an allowed form makes libxml2 skip the rest of an element (a table
-// without grid, the font child order), the part is checked again with the
-// form made valid in a copy, so nothing behind it goes unchecked.
+// Where an allowed form makes libxml2 skip the rest of an element (the font
+// child order, a check box's state without its size), the part is checked
+// again with the form made valid in a copy, so nothing behind it goes
+// unchecked.
 std::vector<SchemaFault> SchemaFaults(xmlDoc* document, const std::set<Deviation>& alsoAllowed);
 
 }  // namespace package_check

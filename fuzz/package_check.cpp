@@ -3,7 +3,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -301,14 +300,7 @@ class Checker {
   // Every part against the schema set, with every form the writer keeps
   // on purpose: the fuzzer's input is as unusual as host input gets.
   void CheckSchema() {
-    if (!SchemaFolderPresent()) {
-      static bool told = false;
-      if (!told) {
-        std::fprintf(stderr, "schema checks skipped: %s not found\n", SchemaDirectory().c_str());
-        told = true;
-      }
-      return;
-    }
+    if (!SchemaFolderPresentOrNotice()) return;
     if (!SchemaLoadError().empty()) {
       Problem("cannot load the schemas: " + SchemaLoadError());
       return;

@@ -725,13 +725,6 @@ TEST(PackageSchema, AllowsUnusualFormsOnlyWhenAsked) {
     std::string blocks;
     const char* error;
   } cases[] = {
-      {Deviation::kTableWithoutGrid,
-       R"(<w:tbl><w:tblPr><w:jc w:val="left"/></w:tblPr></w:tbl><w:p/>)",
-       "/w:tbl: Element 'w:tbl': Missing child element(s). Expected is ( w:tblGrid )."},
-      {Deviation::kTableWithoutGrid,
-       R"(<w:tbl><w:tblPr><w:jc w:val="both"/></w:tblPr><w:tr><w:tc><w:p/></w:tc></w:tr>)"
-       R"(<w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/>)",
-       "/w:tbl/w:tr[1]: Element 'w:tr': This element is not expected. Expected is ( w:tblGrid )."},
       {Deviation::kCheckBoxWithoutSize, CheckBox(""),
        "/w:checkBox: Element 'w:checkBox': Missing child element(s). Expected is one of ( "
        "w:size, w:sizeAuto )."},
@@ -740,16 +733,12 @@ TEST(PackageSchema, AllowsUnusualFormsOnlyWhenAsked) {
       {Deviation::kWrapThroughWithoutPolygon, Anchor("", R"(id="1" )"),
        "/wp:wrapThrough: Element 'wp:wrapThrough': Missing child element(s). Expected is ( "
        "wp:wrapPolygon )."},
-      {Deviation::kPictureWithoutId, Anchor(kPolygon, ""),
-       "/pic:cNvPr: Element 'pic:cNvPr': The attribute 'id' is required but missing."},
       {Deviation::kNegativeSpaceBefore,
        R"(<w:p><w:pPr><w:spacing w:before="-1" w:after="0"/></w:pPr></w:p>)",
        "/w:spacing: Element 'w:spacing', attribute 'w:before': '-1' is not a valid value of the "
        "union type"},
   };
-  const Deviation kUnusual[] = {Deviation::kTableWithoutGrid, Deviation::kCheckBoxWithoutSize,
-                                Deviation::kWrapThroughWithoutPolygon, Deviation::kPictureWithoutId,
-                                Deviation::kNegativeSpaceBefore};
+  const std::set<Deviation> kUnusual = package_check::UnusualInputDeviations();
   for (const auto& c : cases) {
     Package package = Open(With(GoodPackage(), "word/document.xml", Document(c.blocks)));
     const std::string part = "word/document.xml";
@@ -766,27 +755,55 @@ TEST(PackageSchema, AllowsUnusualFormsOnlyWhenAsked) {
   }
 }
 
+// Forms that the writer once kept and writes no more are faults, whatever a
+// test allows.
+TEST(PackageSchema, ReportsFormsTheWriterNoLongerKeeps) {
+  SKIP_WITHOUT_SCHEMAS();
+  struct {
+    const char* what;
+    std::string blocks;
+    const char* error;
+  } cases[] = {
+      {"a table without grid or rows",
+       R"(<w:tbl><w:tblPr><w:jc w:val="left"/></w:tblPr></w:tbl><w:p/>)",
+       "/w:tbl: Element 'w:tbl': Missing child element(s). Expected is ( w:tblGrid )."},
+      {"a table with rows and no grid",
+       R"(<w:tbl><w:tblPr/><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/>)",
+       "/w:tbl/w:tr: Element 'w:tr': This element is not expected. Expected is ( w:tblGrid )."},
+      {"a picture without id", Anchor(kPolygon, ""),
+       "/pic:cNvPr: Element 'pic:cNvPr': The attribute 'id' is required but missing."},
+      {"a space before below -1",
+       R"(<w:p><w:pPr><w:spacing w:before="-2" w:after="0"/></w:pPr></w:p>)",
+       "/w:spacing: Element 'w:spacing', attribute 'w:before': '-2' is not a valid value"},
+  };
+  const std::set<Deviation> unusual = package_check::UnusualInputDeviations();
+  const std::vector<Deviation> everyKeptForm(unusual.begin(), unusual.end());
+  for (const auto& c : cases) {
+    Package package = Open(With(GoodPackage(), "word/document.xml", Document(c.blocks)));
+    EXPECT_THAT(package.SchemaErrors("word/document.xml", everyKeptForm),
+                ElementsAre(::testing::HasSubstr(c.error)))
+        << c.what;
+  }
+}
+
 TEST(PackageSchema, ChecksWhatAnAllowedFormWouldHide) {
   SKIP_WITHOUT_SCHEMAS();
-  const char kRowWithFault[] =
-      R"(<w:tr><w:tc><w:p><w:pPr><w:jc w:val="x"/></w:pPr></w:p></w:tc></w:tr>)";
+  // Fonts in the writer's child order, with a fault behind the first
+  // child that the schema does not expect.
+  Package fonts =
+      Open(With(GoodPackage(), "word/fontTable.xml",
+                Fonts(R"(<w:font w:name="A"><w:charset w:val="00"/><w:pitch w:val="variable"/>)"
+                      R"(<w:family w:val="bogus"/></w:font>)")));
+  EXPECT_THAT(fonts.SchemaErrors("word/fontTable.xml"),
+              ElementsAre(::testing::HasSubstr(
+                  "/w:fonts/w:font/w:family: Element 'w:family', attribute 'w:val': [facet "
+                  "'enumeration'] The value 'bogus'")));
   struct {
     const char* what;
     std::string blocks;
     std::vector<Deviation> allowed;
     std::vector<const char*> errors;
   } cases[] = {
-      {"a fault in a table without grid",
-       R"(<w:p><w:r><w:bogus/></w:r></w:p><w:tbl><w:tblPr/>)" + std::string(kRowWithFault) +
-           "</w:tbl><w:p/>",
-       {Deviation::kTableWithoutGrid},
-       {"/w:body/w:p[1]/w:r/w:bogus: Element 'w:bogus'", "/w:tc/w:p/w:pPr/w:jc: Element 'w:jc'"}},
-      {"a fault in a table without grid inside another",
-       R"(<w:tbl><w:tblPr/><w:tr><w:tc><w:tbl><w:tblPr/>)" + std::string(kRowWithFault) +
-           R"(</w:tbl><w:p/></w:tc></w:tr></w:tbl><w:p/>)",
-       {Deviation::kTableWithoutGrid},
-       {"/w:tc/w:tbl/w:tr/w:tc/w:p/w:pPr/w:jc: Element 'w:jc', attribute 'w:val': [facet "
-        "'enumeration'] The value 'x'"}},
       {"a bad state of a check box without size",
        CheckBox(R"(<w:checked w:val="maybe"/>)"),
        {Deviation::kCheckBoxWithoutSize},

@@ -187,9 +187,7 @@ enum class NumberRange { kChecked, kAnyNumber };
 
 // Generates the document of a HostTest and checks the package as
 // HostTest::Generate does, with `alsoAllowed`; with kAnyNumber, numbers out
-// of their schema range are let through. A picture whose bytes never came
-// may also leave its wp:docPr without an id: the deviation
-// kPictureWithoutId covers only its pic:cNvPr.
+// of their schema range are let through.
 // `alsoIgnored`, when given, lets further errors through.
 inline Package GenerateChecked(
     const std::vector<Deviation>& alsoAllowed = {}, NumberRange numbers = NumberRange::kChecked,
@@ -203,8 +201,6 @@ inline Package GenerateChecked(
   Package package = Package::FromBytes(*bytes);
   package.ExpectReferencesResolve();
   package.ExpectReaderRules();
-  const bool picturesWithoutBytes = std::find(alsoAllowed.begin(), alsoAllowed.end(),
-                                              Deviation::kPictureWithoutId) != alsoAllowed.end();
   auto endsWith = [](const std::string& text, const std::string& end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -212,11 +208,6 @@ inline Package GenerateChecked(
   for (const std::string& entry : package.Entries()) {
     if (!endsWith(entry, ".xml") && !endsWith(entry, ".rels")) continue;
     for (const std::string& error : package.SchemaErrors(entry, alsoAllowed)) {
-      if (picturesWithoutBytes &&
-          error.find("Element 'wp:docPr': The attribute 'id' is required but missing.") !=
-              std::string::npos) {
-        continue;
-      }
       if (numbers == NumberRange::kAnyNumber && IsNumberRangeError(error)) continue;
       if (alsoIgnored && alsoIgnored(error)) continue;
       ADD_FAILURE() << "schema error in " << entry << " at " << error;

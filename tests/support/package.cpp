@@ -34,7 +34,6 @@ using package_check::OwnedDoc;
 using package_check::ReadZip;
 using package_check::ResolveTarget;
 using package_check::S;
-using package_check::SchemaDirectory;
 using package_check::SchemaFault;
 using package_check::SchemaFaults;
 using package_check::SchemaFolderPresent;
@@ -134,14 +133,7 @@ std::string NoNsAttr(xmlNodePtr node, const char* name) {
 
 // False (after a notice or a failure) when validation cannot run.
 bool SchemaReady() {
-  if (!SchemaFolderPresent()) {
-    static bool told = false;
-    if (!told) {
-      std::fprintf(stderr, "schema checks skipped: %s not found\n", SchemaDirectory().c_str());
-      told = true;
-    }
-    return false;
-  }
+  if (!package_check::SchemaFolderPresentOrNotice()) return false;
   if (!SchemaLoadError().empty()) {
     ADD_FAILURE() << "cannot load the schemas: " << SchemaLoadError();
     return false;
