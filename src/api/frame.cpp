@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "api/page_colours.h"
 #include "host/settings.h"
 
 std::unique_ptr<WordProcessingMLDocument> theDocument;
@@ -53,6 +54,14 @@ Section& CurrentSectionOrDefault() {
   return body.AppendSection(Section());
 }
 
+WordProcessingMLHeaderFooter* InnermostHeaderFooter() {
+  const std::vector<Element*>& entries = containerStack.entries();
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    if (auto* part = dynamic_cast<WordProcessingMLHeaderFooter*>(*entry)) return part;
+  }
+  return nullptr;
+}
+
 void DiscardDocument() {
   theDocument.reset();
   // The entries point into the destroyed document; nothing may reach them.
@@ -74,7 +83,9 @@ bool CreateOOXMLDocument(const char16_t* path) {
 
 bool GenerateOOXMLDocument() {
   return InExportFrame(ExportCall("GenerateOOXMLDocument"), [&] {
-    bool written = CurrentDocument().GeneratePackage();
+    WordProcessingMLDocument& document = CurrentDocument();
+    PlacePageColoursInHeaders(document);
+    bool written = document.GeneratePackage();
     DiscardDocument();
     return written;
   });

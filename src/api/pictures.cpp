@@ -211,21 +211,12 @@ std::unique_ptr<Paragraph> ParagraphWith(std::unique_ptr<TextRun> run) {
   return paragraph;
 }
 
-// The entry at `index` as a header or footer part, or null.
-WordProcessingMLHeaderFooter* PartAt(size_t index) {
-  const std::vector<Element*>& entries = containerStack.entries();
-  if (index >= entries.size()) return nullptr;
-  return dynamic_cast<WordProcessingMLHeaderFooter*>(entries[index]);
-}
-
-// The paragraph that carries the text box on top of the stack. AddTextBox
-// gave the box to the header or footer part on top, which is therefore the
-// entry right below it, and else to the current section; either put it into
-// its last paragraph.
+// The paragraph that carries the text box on top of the stack: AddTextBox
+// put the box into the last paragraph of the header or footer part it
+// stands in, or else of the current section.
 Paragraph* CarrierOfTopTextBox() {
-  const size_t top = containerStack.size() - 1;
-  if (top > 0) {
-    if (WordProcessingMLHeaderFooter* part = PartAt(top - 1)) return part->blocks.lastParagraph;
+  if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
+    return part->blocks.lastParagraph;
   }
   Section* section = CurrentDocument().body.LastSection();
   return section == nullptr ? nullptr : section->blocks.lastParagraph;
@@ -265,31 +256,15 @@ bool PlaceAnchorRun(std::unique_ptr<TextRun> run) {
   }
   if (auto* box = containerStack.topAs<TextBox>()) return ReplaceTopTextBox(*box, std::move(run));
   if (auto* section = containerStack.topAs<Section>()) {
-    section->AppendParagraph(ParagraphWith(std::move(run)));
+    // The run goes in after the paragraph has absorbed an object-only one
+    // before it, so that consecutive pictures keep their order.
+    section->AppendParagraph(std::make_unique<Paragraph>()).AddChild(std::move(run));
     return true;
   }
   return false;
 }
 
 // ----- The image bytes -----
-
-// The header or footer part that holds the picture on top of the stack,
-// or null when it stands in the body. Every container went into the entry
-// right below it when it was opened, except a text box (and the null entry
-// that replaced one), which went to a header or footer part only when that
-// part was right below it and to the current section otherwise.
-WordProcessingMLHeaderFooter* PartHoldingTopPicture() {
-  const std::vector<Element*>& entries = containerStack.entries();
-  for (size_t i = entries.size() - 1; i-- > 0;) {
-    Element* entry = entries[i];
-    if (auto* part = dynamic_cast<WordProcessingMLHeaderFooter*>(entry)) return part;
-    if (entry == nullptr || dynamic_cast<TextBox*>(entry) != nullptr) {
-      return i > 0 ? PartAt(i - 1) : nullptr;
-    }
-    if (dynamic_cast<Section*>(entry) != nullptr) return nullptr;
-  }
-  return nullptr;
-}
 
 // Stores the bytes as a new media part of the document; the picture's
 // reference must also resolve in the header or footer part that shows it.
@@ -300,7 +275,7 @@ int RegisterImage(const unsigned char* data, unsigned long size, IMF_FORMAT form
   }
   const int number =
       CurrentDocument().AddImagePart(data, static_cast<uint32_t>(size), format, relationshipId);
-  if (WordProcessingMLHeaderFooter* part = PartHoldingTopPicture()) {
+  if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
     part->AddImageRelationship(relationshipId);
   }
   return number;

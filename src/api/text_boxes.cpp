@@ -1,13 +1,18 @@
 // AddTextBox, AddTextBoxFinished, AddRuleLine, SetPageColor: floating VML
-// objects. Each rides in a text-free run of an object-only paragraph of
-// its section, header or footer, so that it is anchored at the start of
-// the next paragraph the host adds.
+// objects. Text boxes and rule lines ride in a text-free run of an
+// object-only paragraph of their section, header or footer, so that they
+// are anchored at the start of the next paragraph the host adds. Page
+// colours are kept with their section until the document is generated and
+// then drawn by its headers (page_colours.h).
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
 #include "api/frame.h"
 #include "api/host_units.h"
+#include "api/page_colours.h"
 #include "elements/paragraph.h"
 #include "elements/vml.h"
 
@@ -209,10 +214,10 @@ std::unique_ptr<LineShape> NewRuleLine(const _RuleLine& rule) {
 
 // ----- Page background -----
 
-std::unique_ptr<TextBox> NewPageBackground(const _PAGECOLORFORMAT& format, const Section& section) {
+std::unique_ptr<TextBox> NewPageBackground(const PageColour& colour, const Section& section) {
   auto background = std::make_unique<TextBox>();
   Shape& shape = background->shape;
-  shape.fillColor = RgbFromHostColor(format.color);
+  shape.fillColor = colour.rgb;
   shape.stroked = 0;
   shape.marginLeft = 0.0;
   shape.marginTop = 0.0;
@@ -222,10 +227,66 @@ std::unique_ptr<TextBox> NewPageBackground(const _PAGECOLORFORMAT& format, const
   shape.horizontalRelativeFrom = kRelativeToPage;
   shape.verticalRelativeFrom = kRelativeToPage;
   shape.zIndex = kBackgroundZIndex;
-  if (format.opacity >= 1 && format.opacity <= kFullOpacity) {
-    shape.fillOpacity = static_cast<double>(format.opacity) / kFullOpacity;
-  }
+  shape.fillOpacity = colour.opacity;
   return background;
+}
+
+PageColour PageColourFrom(const _PAGECOLORFORMAT& format) {
+  PageColour colour;
+  colour.rgb = RgbFromHostColor(format.color);
+  if (format.opacity >= 1 && format.opacity <= kFullOpacity) {
+    colour.opacity = static_cast<double>(format.opacity) / kFullOpacity;
+  }
+  return colour;
+}
+
+// The types of header that pages show, each with a where-code that names
+// it.
+struct HeaderType {
+  const char* name;
+  int32_t where;
+};
+constexpr HeaderType kHeaderTypes[] = {{"default", 0}, {"first", 1}, {"even", 4}};
+
+// Whether some page of `section` shows its header of `type`.
+bool PagesShow(const HeaderType& type, const Section& section,
+               const WordProcessingMLDocument& document) {
+  if (type.where == 1) return section.titlePage.value == 1;
+  if (type.where == 4) return document.settings.evenAndOddHeaders == 1;
+  return true;
+}
+
+bool HasHeaderOfType(const Section& section, const HeaderType& type) {
+  for (const HeaderFooterReference& reference : section.headerReferences) {
+    if (std::strcmp(reference.type(), type.name) == 0) return true;
+  }
+  return false;
+}
+
+// The colours stand first in the header, in a text-free run at the start of
+// its first paragraph, so that they add no line of their own where the
+// header has one.
+void DrawPageColours(WordProcessingMLHeader& header, const Section& section) {
+  auto run = std::make_unique<TextRun>();
+  for (const PageColour& colour : section.pageColours) {
+    run->AddObject(NewPageBackground(colour, section));
+  }
+  auto* first = header.blocks.empty() ? nullptr : dynamic_cast<Paragraph*>(header.blocks[0]);
+  if (first != nullptr) {
+    first->InsertFirstChild(std::move(run));
+    return;
+  }
+  auto carrier = std::make_unique<Paragraph>();
+  carrier->AddChild(std::move(run));
+  header.blocks.InsertFirst(std::move(carrier));
+}
+
+void DrawPageColoursInHeadersOf(WordProcessingMLDocument& document, const Section& section) {
+  for (const HeaderFooterReference& reference : section.headerReferences) {
+    for (WordProcessingMLHeader& header : document.headers) {
+      if (header.relationshipId == reference.relationshipId) DrawPageColours(header, section);
+    }
+  }
 }
 
 }  // namespace
@@ -235,9 +296,10 @@ bool AddTextBox(_BOX* box) {
     if (box == nullptr) throw MissingRecord("AddTextBox needs a box");
     std::unique_ptr<TextBox> textBox = NewTextBox(*box);
     TextBox* stored = textBox.get();
-    // A box opened in a header or footer stays there; anywhere else (also
-    // inside a cell or an open paragraph) it belongs to the current section.
-    if (auto* part = containerStack.topAs<WordProcessingMLHeaderFooter>()) {
+    // A box opened in a header or footer, also inside one of its
+    // paragraphs, stays there; anywhere else (also inside a cell or an open
+    // paragraph) it belongs to the current section.
+    if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
       part->AppendInlineObject(std::move(textBox));
     } else {
       CurrentSectionOrDefault().AppendInlineObject(std::move(textBox));
@@ -255,15 +317,37 @@ void AddTextBoxFinished() {
 void AddRuleLine(_RuleLine* line) {
   InExportFrame(ExportCall("AddRuleLine", line), [&] {
     if (line == nullptr) throw MissingRecord("AddRuleLine needs a rule line");
-    // Rule lines belong to the body, also while a header or footer is open.
-    CurrentSectionOrDefault().AppendInlineObject(NewRuleLine(*line));
+    // A line drawn in a header or footer repeats on its pages.
+    if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
+      part->AppendInlineObject(NewRuleLine(*line));
+    } else {
+      CurrentSectionOrDefault().AppendInlineObject(NewRuleLine(*line));
+    }
   });
 }
 
 void SetPageColor(_PAGECOLORFORMAT* format) {
   InExportFrame(ExportCall("SetPageColor", format), [&] {
     if (format == nullptr) throw MissingRecord("SetPageColor needs a page colour");
-    Section& section = CurrentSectionOrDefault();
-    section.AppendInlineObject(NewPageBackground(*format, section));
+    CurrentSectionOrDefault().pageColours.push_back(PageColourFrom(*format));
   });
+}
+
+void PlacePageColoursInHeaders(WordProcessingMLDocument& document) {
+  // Per header type: whether the header that a section without one of its
+  // own would show (that of an earlier section) draws a page colour.
+  bool inheritedIsColoured[std::size(kHeaderTypes)] = {};
+  for (Section& section : document.body.sections) {
+    const bool coloured = !section.pageColours.empty();
+    for (size_t t = 0; t < std::size(kHeaderTypes); ++t) {
+      const HeaderType& type = kHeaderTypes[t];
+      bool hasOwn = HasHeaderOfType(section, type);
+      if (!hasOwn && PagesShow(type, section, document) && (coloured || inheritedIsColoured[t])) {
+        document.AddHeaderPart(static_cast<_LE_WHEREVISIBLE>(type.where), section);
+        hasOwn = true;
+      }
+      if (hasOwn) inheritedIsColoured[t] = coloured;
+    }
+    if (coloured) DrawPageColoursInHeadersOf(document, section);
+  }
 }

@@ -176,6 +176,12 @@ Paragraph& AppendSpacerBlock(BlockList& blocks, std::unique_ptr<Paragraph> space
 Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> object,
                                  int32_t carrierMarkSize);
 
+// A colour that fills the pages of a section behind the text.
+struct PageColour {
+  int32_t rgb = kUnset;   // 0x00RRGGBB
+  double opacity = -1.0;  // 0 to 1; -1.0 when not given
+};
+
 // A section: its blocks, then <w:sectPr> with the references, w:type,
 // w:pgSz, w:pgMar, w:pgNumType, w:cols, w:titlePg and w:textDirection (or
 // w:bidi). The property members are declared in that order.
@@ -198,6 +204,9 @@ class Section : public Element {
   // 1 when this section's properties close the body; 0 gives it a
   // section-break paragraph.
   int32_t isFinalSection = 0;
+  // The page colours in the order given; the section's headers draw them,
+  // so that they fill every page.
+  std::vector<PageColour> pageColours;
   // The paragraphs and tables in document order; tables are added here
   // directly. `blocks.lastParagraph` is the paragraph most recently
   // appended by AppendParagraph or AppendInlineObject.

@@ -336,6 +336,22 @@ TEST_F(PictureTest, PictureInAHeaderIsRelatedFromTheHeaderPart) {
          AnchoredPicture();
          AddTextBoxFinished();
        }},
+      {"inline in a text box opened in a header paragraph",
+       [] {
+         AddParagraph(nullptr);
+         OpenBox();
+         InlinePicture();
+         AddTextBoxFinished();
+         ExitParagraph();
+       }},
+      {"anchored in place of a text box opened in a header paragraph",
+       [] {
+         AddParagraph(nullptr);
+         OpenBox();
+         AnchoredPicture();
+         AddTextBoxFinished();
+         ExitParagraph();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,21 +368,21 @@ TEST_F(PictureTest, PictureInAHeaderIsRelatedFromTheHeaderPart) {
   }
 }
 
-// A text box opened over an open header paragraph belongs to the body, and
-// so does a picture inside it.
-TEST_F(PictureTest, PictureInABodyTextBoxOpenedFromAHeaderStaysWithTheBody) {
-  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
-  AddParagraph(nullptr);
+// Pictures started one after the other in a section, alone or after a text
+// box, are anchored in the next paragraph in the order they were given.
+TEST_F(PictureTest, ConsecutiveAnchoredPicturesKeepTheirOrder) {
   OpenBox();
-  InlinePicture();
   AddTextBoxFinished();
-  ExitParagraph();
-  ExitHeader();
-  AddText(u"body text");
+  for (int i = 0; i < 3; ++i) AnchoredPicture();
+  AddText(u"next");
   Package package = Generate();
 
-  EXPECT_EQ(package.XPathCount(kDocument, "//v:textbox//a:blip"), 1);
-  EXPECT_TRUE(ImageIds(package, kHeader).empty());
+  const std::string next = "/w:document/w:body/w:p[w:r/w:t='next']";
+  EXPECT_EQ(package.XPathStrings(kDocument, next + "/w:r/w:drawing/wp:anchor/wp:docPr/@id"),
+            (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(package.XPathCount(kDocument, next + "/w:r[1]/w:pict/v:shape"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, next + "/w:r[2]/w:drawing"), 1);
+  EXPECT_EQ(package.XPathString(kDocument, "string(" + next + "/w:r[last()]/w:t)"), "next");
 }
 
 TEST_F(PictureTest, AnchorPlacementComesFromTheRecordInEmu) {

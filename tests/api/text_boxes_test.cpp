@@ -311,19 +311,64 @@ TEST_F(VmlTest, BoxRidesIntoTheNextParagraphOfItsSectionAndTakesTheHostsContent)
   EXPECT_EQ(Attribute(package, "//v:shape/@id"), "_x0000_s0");
 }
 
-TEST_F(VmlTest, BoxOnAnOpenHeaderGoesIntoTheHeader) {
-  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
-  _BOX box = PlainBox();
-  ASSERT_TRUE(AddTextBox(&box));
-  AddText(u"in the box");
-  AddTextBoxFinished();
-  AddText(u"header text");
-  ExitHeader();
-  Package package = Generate();
+// A text box or rule line started while a header or footer is open, on
+// top or below an open paragraph or text box of it, repeats with that part
+// on its pages; it is anchored at the part's next paragraph.
+TEST_F(VmlTest, FloatingObjectsStartedInAHeaderOrFooterStayThere) {
+  enum class OpenedIn { kPart, kPartParagraph, kPartTextBox };
+  struct Case {
+    const char* what;
+    bool footer;
+    bool ruleLine;
+    OpenedIn openedIn;
+  } cases[] = {
+      {"box on a header", false, false, OpenedIn::kPart},
+      {"box in a header paragraph", false, false, OpenedIn::kPartParagraph},
+      {"box in a footer paragraph", true, false, OpenedIn::kPartParagraph},
+      {"box in a header's text box", false, false, OpenedIn::kPartTextBox},
+      {"rule line on a footer", true, true, OpenedIn::kPart},
+      {"rule line in a header paragraph", false, true, OpenedIn::kPartParagraph},
+      {"rule line in a footer's text box", true, true, OpenedIn::kPartTextBox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    if (c.footer) {
+      AddFooter(static_cast<_LE_WHEREVISIBLE>(0));
+    } else {
+      AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+    }
+    _BOX outerBox = PlainBox();
+    if (c.openedIn == OpenedIn::kPartTextBox) {
+      ASSERT_TRUE(AddTextBox(&outerBox));
+    }
+    if (c.openedIn != OpenedIn::kPart) AddParagraph(nullptr);
+    if (c.ruleLine) {
+      _RuleLine rule = PlainRule();
+      AddRuleLine(&rule);
+    } else {
+      _BOX box = PlainBox();
+      ASSERT_TRUE(AddTextBox(&box));
+      AddText(u"in the box");
+      AddTextBoxFinished();
+    }
+    if (c.openedIn != OpenedIn::kPart) ExitParagraph();
+    if (c.openedIn == OpenedIn::kPartTextBox) AddTextBoxFinished();
+    AddText(u"part text");
+    if (c.footer) {
+      ExitFooter();
+    } else {
+      ExitHeader();
+    }
+    AddText(u"body text");
+    Package package = Generate();
 
-  EXPECT_EQ(package.XPathCount(kDocument, "//v:shape"), 0);
-  EXPECT_EQ(package.XPathCount(kHeader, "/w:hdr/w:p[w:r/w:t='header text']/w:r/w:pict/v:shape"), 1);
-  EXPECT_EQ(package.XPathString(kHeader, "string(//w:txbxContent/w:p/w:r/w:t)"), "in the box");
+    const std::string part = c.footer ? "word/footerfId0.xml" : kHeader;
+    const std::string root = c.footer ? "/w:ftr" : "/w:hdr";
+    const std::string object = c.ruleLine ? "v:line" : "v:shape[v:textbox//w:t='in the box']";
+    EXPECT_EQ(package.XPathCount(kDocument, "//w:pict"), 0);
+    EXPECT_EQ(package.XPathCount(part, root + "/w:p[w:r/w:t='part text']/w:r/w:pict/" + object), 1);
+  }
 }
 
 // ----- Rule lines -----
@@ -388,22 +433,11 @@ TEST_F(VmlTest, RuleLineColourAndStyle) {
   }
 }
 
-TEST_F(VmlTest, RuleLineStaysInTheBodyWhileAHeaderIsOpen) {
-  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
-  _RuleLine rule = PlainRule();
-  AddRuleLine(&rule);
-  AddText(u"header text");
-  ExitHeader();
-  AddText(u"body text");
-  Package package = Generate();
-
-  EXPECT_EQ(package.XPathCount(kHeader, "//v:line"), 0);
-  EXPECT_EQ(package.XPathCount(kDocument, "//w:p[w:r/w:t='body text']/w:r/w:pict/v:line"), 1);
-}
-
 // ----- Page colour -----
 
-TEST_F(VmlTest, PageColourIsAPageSizedBoxBehindTheText) {
+// The colour is drawn by the section's header, which shows on every page;
+// a section without one gets an empty default header for it.
+TEST_F(VmlTest, PageColourIsAPageSizedBoxBehindTheTextInTheHeader) {
   const struct {
     int32_t opacity;
     const char* fillOpacity;  // "" for no v:fill
@@ -415,15 +449,21 @@ TEST_F(VmlTest, PageColourIsAPageSizedBoxBehindTheText) {
     SetPageColor(&format);
     AddText(u"text");
     Package package = Generate();
-    EXPECT_EQ(package.XPathCount(kDocument, "//w:p[w:r/w:t='text']/w:r/w:pict/v:shape"), 1);
-    EXPECT_EQ(Attribute(package, "//v:shape/@fillcolor"), "#FF0000");
-    EXPECT_EQ(Attribute(package, "//v:shape/@stroked"), "f");
-    EXPECT_EQ(Attribute(package, "//v:shape/@style"),
+    auto attribute = [&](const std::string& path) {
+      return package.XPathString(kHeader, "string(" + path + ")");
+    };
+    EXPECT_EQ(package.XPathCount(kDocument, "//w:pict"), 0);
+    EXPECT_EQ(package.XPathStrings(kDocument, "//w:sectPr/w:headerReference/@r:id"),
+              std::vector<std::string>{"hId0"});
+    EXPECT_EQ(package.XPathCount(kHeader, "/w:hdr/w:p/w:r/w:pict/v:shape"), 1);
+    EXPECT_EQ(attribute("//v:shape/@fillcolor"), "#FF0000");
+    EXPECT_EQ(attribute("//v:shape/@stroked"), "f");
+    EXPECT_EQ(attribute("//v:shape/@style"),
               "position:absolute;width:612pt;height:792pt;z-index:-251658240;margin-left:0pt;"
               "margin-top:0pt;mso-position-horizontal-relative:page;"
               "mso-position-vertical-relative:page");
-    EXPECT_EQ(package.XPathCount(kDocument, "//v:shape/v:fill"), *c.fillOpacity ? 1 : 0);
-    EXPECT_EQ(Attribute(package, "//v:shape/v:fill/@opacity"), c.fillOpacity);
+    EXPECT_EQ(package.XPathCount(kHeader, "//v:shape/v:fill"), *c.fillOpacity ? 1 : 0);
+    EXPECT_EQ(attribute("//v:shape/v:fill/@opacity"), c.fillOpacity);
   }
 }
 
@@ -435,8 +475,85 @@ TEST_F(VmlTest, EachPageColourAddsABackground) {
   AddText(u"text");
   Package package = Generate();
 
-  EXPECT_EQ(package.XPathStrings(kDocument, "//v:shape/@fillcolor"),
+  EXPECT_EQ(package.XPathStrings(kHeader, "//v:shape/@fillcolor"),
             (std::vector<std::string>{"#FF0000", "#00FF00"}));
+}
+
+// Every header that a coloured section's pages show draws the colour, in
+// front of the header's own content and sized to that section's pages: the
+// host's headers, and empty ones for the types it gave none of (the first
+// page's with a title page, the even pages' with distinct even headers).
+// A later section without a colour and without headers of its own would
+// show the coloured ones; it gets empty headers instead. A section with
+// headers of its own keeps them as they are.
+TEST_F(VmlTest, PageColourFillsEveryPageOfItsSectionOnly) {
+  SetHeaderEvenOdd(true);
+  _SECTIONFORMAT titled = LetterSection();
+  titled.titlePage = 1;
+  ASSERT_TRUE(AddSection(&titled));
+  _PAGECOLORFORMAT red{0x000000FF, 0};
+  SetPageColor(&red);
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));  // hId0
+  AddText(u"odd header");
+  ExitHeader();
+  AddText(u"coloured");
+  _SECTIONFORMAT plain = LetterSection();
+  ASSERT_TRUE(AddSection(&plain));
+  AddText(u"plain");
+  _SECTIONFORMAT ownHeader = LetterSection();
+  ASSERT_TRUE(AddSection(&ownHeader));
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));  // hId1
+  AddText(u"own header");
+  ExitHeader();
+  AddText(u"own");
+  _SECTIONFORMAT landscape = LetterSection();
+  landscape.pageWidth = 15840;
+  landscape.pageHeight = 12240;
+  ASSERT_TRUE(AddSection(&landscape));
+  _PAGECOLORFORMAT green{0x0000FF00, 0};
+  SetPageColor(&green);
+  AddText(u"landscape");
+  SetEndSection();
+  Package package = Generate();
+
+  // Created at generation, in order: hId2, hId3 for the first section;
+  // hId4, hId5 for the second; hId6, hId7 for the last.
+  const struct {
+    const char* section;  // the text of the section's paragraph
+    std::vector<std::string> types;
+    std::vector<std::string> ids;
+  } sections[] = {
+      {"coloured", {"default", "first", "even"}, {"hId0", "hId2", "hId3"}},
+      {"plain", {"default", "even"}, {"hId4", "hId5"}},
+      {"own", {"default"}, {"hId1"}},
+      {"landscape", {"default", "even"}, {"hId6", "hId7"}},
+  };
+  for (const auto& s : sections) {
+    SCOPED_TRACE(s.section);
+    const std::string sectPr = std::string("//w:sectPr[preceding::w:t[1]='") + s.section + "']";
+    EXPECT_EQ(package.XPathStrings(kDocument, sectPr + "/w:headerReference/@w:type"), s.types);
+    EXPECT_EQ(package.XPathStrings(kDocument, sectPr + "/w:headerReference/@r:id"), s.ids);
+  }
+  auto header = [](const char* id) { return std::string("word/header") + id + ".xml"; };
+  for (const char* id : {"hId0", "hId2", "hId3"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(
+        package.XPathString(header(id), "string(/w:hdr/w:p[1]/w:r[1]/w:pict/v:shape/@fillcolor)"),
+        "#FF0000");
+  }
+  EXPECT_EQ(package.XPathString(header("hId0"), "string(/w:hdr/w:p[1]/w:r[2]/w:t)"), "odd header");
+  for (const char* id : {"hId1", "hId4", "hId5"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(package.XPathCount(header(id), "//w:pict"), 0);
+  }
+  for (const char* id : {"hId6", "hId7"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(package.XPathString(header(id), "string(//v:shape/@style)"),
+              "position:absolute;width:792pt;height:612pt;z-index:-251658240;margin-left:0pt;"
+              "margin-top:0pt;mso-position-horizontal-relative:page;"
+              "mso-position-vertical-relative:page");
+  }
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:pict"), 0);
 }
 
 // ----- Before the first section -----
@@ -446,6 +563,8 @@ TEST(VmlBeforeAnySection, EachExportCreatesTheFirstSection) {
     const char* name;
     void (*call)();
     const char* object;
+    const char* part = kDocument;
+    const char* path = "/w:document/w:body/w:p/w:r/w:pict/";
   } cases[] = {
       {"rule line",
        [] {
@@ -465,7 +584,7 @@ TEST(VmlBeforeAnySection, EachExportCreatesTheFirstSection) {
          _PAGECOLORFORMAT format{0x000000FF, 0};
          SetPageColor(&format);
        },
-       "v:shape"},
+       "v:shape", kHeader, "/w:hdr/w:p/w:r/w:pict/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -479,9 +598,7 @@ TEST(VmlBeforeAnySection, EachExportCreatesTheFirstSection) {
     Package package = Package::FromBytes(*bytes);
     package.ExpectSchemaValid();
     EXPECT_EQ(package.XPathCount(kDocument, "//w:sectPr"), 1);
-    EXPECT_EQ(
-        package.XPathCount(kDocument, std::string("/w:document/w:body/w:p/w:r/w:pict/") + c.object),
-        1);
+    EXPECT_EQ(package.XPathCount(c.part, std::string(c.path) + c.object), 1);
   }
   wmlhost::Reset();
 }
