@@ -227,7 +227,7 @@ std::unique_ptr<TextBox> NewPageBackground(const PageColour& colour, const Secti
   shape.horizontalRelativeFrom = kRelativeToPage;
   shape.verticalRelativeFrom = kRelativeToPage;
   shape.zIndex = kBackgroundZIndex;
-  shape.fillOpacity = colour.opacity;
+  if (colour.opacity >= 0.0) shape.fillOpacity = colour.opacity;
   return background;
 }
 
