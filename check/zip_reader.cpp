@@ -142,7 +142,10 @@ bool ReadZip(const std::string& bytes, std::vector<ZipEntry>* entries, std::stri
       return false;
     }
     entries->push_back(std::move(entry));
-    status = unzGoToNextFile(zip.get());
+    // unzip takes a count of 65,535 for "more than the classic end record
+    // holds" and reads on past the last entry; the count is the end.
+    status = entries->size() == global.number_entry ? UNZ_END_OF_LIST_OF_FILE
+                                                    : unzGoToNextFile(zip.get());
   }
   if (status != UNZ_END_OF_LIST_OF_FILE) {
     *error = "the central directory breaks off after entry " + std::to_string(entries->size());

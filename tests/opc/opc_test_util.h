@@ -1,7 +1,7 @@
 // Test fakes for the package writer: a memory file with the six callbacks
 // the document hands to opcContainerOpenIO (with a log of the closing calls
-// and failures on request), and a ZIP reader over bytes built on minizip's
-// unzip.
+// and failures on request), and the package checks' ZIP reader in the form
+// the package-writer tests use.
 #ifndef WMLWRITER_TESTS_OPC_OPC_TEST_UTIL_H_
 #define WMLWRITER_TESTS_OPC_OPC_TEST_UTIL_H_
 
@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "check/zip_reader.h"
 #include "opc/opc.h"
 
 namespace opctest {
@@ -85,14 +88,14 @@ struct ZipEntry {
   std::string name;
   int method;
   unsigned flag;
-  unsigned long dosDate;
-  tm_unz time;
+  unsigned long dosDate;  // MS-DOS date << 16 | MS-DOS time
+  tm_unz time;            // the same, taken apart as unzip does
   std::string content;
 };
 
 struct ZipRead {
-  bool opened = false;  // minizip accepted the archive
-  bool intact = true;   // every entry read back with a matching CRC
+  bool opened = false;  // the bytes are a ZIP archive
+  bool intact = false;  // every entry read back with a matching CRC
   std::vector<ZipEntry> entries;
 
   std::vector<std::string> Names() const {
@@ -112,75 +115,43 @@ struct ZipRead {
   }
 };
 
-// Reads every entry of an open archive and closes it.
-inline ZipRead ReadEntries(unzFile zip) {
+inline tm_unz DosTime(uint16_t date, uint16_t time) {
+  tm_unz parts{};
+  parts.tm_year = 1980u + (date >> 9);
+  parts.tm_mon = ((date >> 5) & 15u) - 1u;
+  parts.tm_mday = date & 31u;
+  parts.tm_hour = time >> 11;
+  parts.tm_min = (time >> 5) & 63u;
+  parts.tm_sec = (time & 31u) * 2u;
+  return parts;
+}
+
+// The archive in `bytes`, read by the package checks' reader.
+inline ZipRead ReadZip(const std::string& bytes) {
   ZipRead result;
-  if (zip == nullptr) return result;
-  result.opened = true;
-  for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip)) {
-    unz_file_info64 info;
-    char name[512];
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
-        unzOpenCurrentFile(zip) != UNZ_OK) {
-      result.intact = false;
-      break;
-    }
-    ZipEntry entry{name,
-                   static_cast<int>(info.compression_method),
-                   static_cast<unsigned>(info.flag),
-                   info.dosDate,
-                   info.tmu_date,
-                   {}};
-    char buffer[16384];
-    int n;
-    while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
-      entry.content.append(buffer, n);
-    if (n < 0 || unzCloseCurrentFile(zip) != UNZ_OK) result.intact = false;
-    result.entries.push_back(std::move(entry));
+  std::vector<package_check::ZipEntry> entries;
+  std::string error;
+  result.intact = package_check::ReadZip(bytes, &entries, &error);
+  result.opened = result.intact || error.rfind("not a ZIP archive", 0) != 0;
+  for (package_check::ZipEntry& entry : entries) {
+    const package_check::EntryInfo& info = entry.info;
+    result.entries.push_back({entry.name, info.compressionMethod, info.flag,
+                              static_cast<unsigned long>(info.dosDate) << 16 | info.dosTime,
+                              DosTime(info.dosDate, info.dosTime), std::move(entry.bytes)});
   }
-  unzClose(zip);
   return result;
 }
 
-// minizip's file functions over a byte vector.
-struct ByteSource {
-  const std::vector<uint8_t>* bytes;
-  uint64_t position = 0;
-
-  static voidpf Open(voidpf opaque, const void*, int) { return opaque; }
-  static uLong Read(voidpf opaque, voidpf, void* buffer, uLong size) {
-    auto* source = static_cast<ByteSource*>(opaque);
-    uint64_t available =
-        source->bytes->size() - std::min<uint64_t>(source->position, source->bytes->size());
-    uLong n = static_cast<uLong>(std::min<uint64_t>(size, available));
-    if (n > 0) memcpy(buffer, source->bytes->data() + source->position, n);
-    source->position += n;
-    return n;
-  }
-  static uLong Write(voidpf, voidpf, const void*, uLong) { return 0; }
-  static ZPOS64_T Tell(voidpf opaque, voidpf) { return static_cast<ByteSource*>(opaque)->position; }
-  static long Seek(voidpf opaque, voidpf, ZPOS64_T offset, int origin) {
-    auto* source = static_cast<ByteSource*>(opaque);
-    uint64_t base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
-                    : origin == ZLIB_FILEFUNC_SEEK_CUR ? source->position
-                                                       : source->bytes->size();
-    if (base + offset > source->bytes->size()) return -1;
-    source->position = base + offset;
-    return 0;
-  }
-  static int Close(voidpf, voidpf) { return 0; }
-  static int Error(voidpf, voidpf) { return 0; }
-};
-
 inline ZipRead ReadZip(const std::vector<uint8_t>& bytes) {
-  ByteSource source{&bytes};
-  zlib_filefunc64_def functions{
-      &ByteSource::Open, &ByteSource::Read,  &ByteSource::Write, &ByteSource::Tell,
-      &ByteSource::Seek, &ByteSource::Close, &ByteSource::Error, &source};
-  return ReadEntries(unzOpen2_64("package", &functions));
+  return ReadZip(std::string(bytes.begin(), bytes.end()));
 }
 
-inline ZipRead ReadZipFile(const std::string& path) { return ReadEntries(unzOpen64(path.c_str())); }
+inline ZipRead ReadZipFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return ReadZip(bytes.str());
+}
 
 }  // namespace opctest
 
