@@ -262,15 +262,8 @@ xmlNodePtr NewElementNode(const Element& element, xmlNodePtr parent) {
   return NewChild(parent, element.name);
 }
 
-bool AnyHasContent(std::initializer_list<const Element*> members) {
-  for (const Element* member : members) {
-    if (member->HasContent()) return true;
-  }
-  return false;
-}
-
-void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node,
-                  std::initializer_list<const Element*> members) {
-  if (node == nullptr) return;
-  for (const Element* member : members) member->Write(document, node);
+xmlNodePtr OnOffElement::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  SetSwitchAttr(node, "w:val", value);
+  return node;
 }

@@ -115,17 +115,17 @@ struct AllowedRange {
   int32_t highest;
 };
 // Whole numbers and signed measures.
-constexpr AllowedRange kAnyInteger{INT32_MIN, INT32_MAX};
+inline constexpr AllowedRange kAnyInteger{INT32_MIN, INT32_MAX};
 // Measures that cannot be negative: lengths in twips (page sizes, page and
 // frame margins, first-line and hanging indents, column widths, row
 // heights), half-point sizes, eighths of a point, EMU extents, wrap
 // distances and drawing ids.
-constexpr AllowedRange kNonNegative{0, INT32_MAX};
+inline constexpr AllowedRange kNonNegative{0, INT32_MAX};
 // A horizontal text scale in percent.
-constexpr AllowedRange kTextScale{0, 600};
+inline constexpr AllowedRange kTextScale{0, 600};
 // The space before a paragraph: never negative, but for the -1 that a host
 // gives, which is written as it came.
-constexpr AllowedRange kSpaceBefore{-1, INT32_MAX};
+inline constexpr AllowedRange kSpaceBefore{-1, INT32_MAX};
 
 // `value` moved into `range`: below it the lowest value, above it the
 // highest.
@@ -152,24 +152,30 @@ void SetDecimalAttr(xmlNodePtr node, const char* attribute, double value);
 xmlNodePtr NewElementNode(const Element& element, xmlNodePtr parent);
 
 // Property groups: the OR of the members' HasContent, and writing the
-// members in the given (schema) order.
-bool AnyHasContent(std::initializer_list<const Element*> members);
-void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node,
-                  std::initializer_list<const Element*> members);
-
-// The same for a group's fixed member list (its Members()).
-template <size_t N>
-bool AnyHasContent(const std::array<const Element*, N>& members) {
+// members in the given (schema) order, for a group's fixed member list (its
+// Members(), a std::array) or a braced list. A null member is one the group
+// leaves out this time (a suppressed or script-only member): it neither
+// counts nor writes.
+template <typename MemberList>
+bool AnyHasContent(const MemberList& members) {
   for (const Element* member : members) {
-    if (member->HasContent()) return true;
+    if (member != nullptr && member->HasContent()) return true;
   }
   return false;
 }
-template <size_t N>
-void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node,
-                  const std::array<const Element*, N>& members) {
+template <typename MemberList>
+void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node, const MemberList& members) {
   if (node == nullptr) return;
-  for (const Element* member : members) member->Write(document, node);
+  for (const Element* member : members) {
+    if (member != nullptr) member->Write(document, node);
+  }
+}
+inline bool AnyHasContent(std::initializer_list<const Element*> members) {
+  return AnyHasContent<std::initializer_list<const Element*>>(members);
+}
+inline void WriteMembers(WordProcessingMLDocument* document, xmlNodePtr node,
+                         std::initializer_list<const Element*> members) {
+  WriteMembers<std::initializer_list<const Element*>>(document, node, members);
 }
 // A group with no attributes: its node, then its members in order; null
 // when no member has content.
@@ -180,5 +186,54 @@ xmlNodePtr WriteGroup(const Element& group, WordProcessingMLDocument* document, 
   WriteMembers(document, node, members);
   return node;
 }
+
+// The shapes of the value elements <name w:val/> that the property groups
+// share. Each named element is a subclass that gives only its XML name (and,
+// where it differs, its own HasContent).
+
+// An on/off switch: -1 unset, 0 written "false", 1 written "true". Any other
+// value writes nothing, and a switch without its word is left out, since a
+// bare one would mean "on".
+class OnOffElement : public Element {
+ public:
+  int32_t value = kUnset;
+
+  explicit OnOffElement(const char* qualifiedName) : Element(qualifiedName) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return value == 0 || value == 1; }
+};
+
+// A whole number: left out at `Unset`, else written as the nearest value
+// that `Range` allows.
+template <int32_t Unset, const AllowedRange& Range = kAnyInteger>
+class IntegerElement : public Element {
+ public:
+  int32_t value = Unset;
+
+  explicit IntegerElement(const char* qualifiedName) : Element(qualifiedName) {}
+  xmlNodePtr Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const override {
+    xmlNodePtr node = NewElementNode(*this, parent);
+    SetIntAttr(node, "w:val", value, Range, Unset);
+    return node;
+  }
+  bool HasContent() const override { return value != Unset; }
+};
+
+// A keyword: `value` is a code, written as the keyword at that place of the
+// table `Names`. A code outside the table, or at a place that names nothing
+// (-1 unset among them), leaves the element out.
+template <const auto& Names>
+class KeywordElement : public Element {
+ public:
+  int32_t value = kUnset;
+
+  explicit KeywordElement(const char* qualifiedName) : Element(qualifiedName) {}
+  xmlNodePtr Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const override {
+    xmlNodePtr node = NewElementNode(*this, parent);
+    SetKeywordAttr(node, "w:val", Names, value);
+    return node;
+  }
+  bool HasContent() const override { return Keyword(Names, value) != nullptr; }
+};
 
 #endif  // WMLWRITER_ELEMENTS_ELEMENT_H_

@@ -1,31 +1,8 @@
 #include "elements/font.h"
 
-namespace {
-
-const char* const kFamilyNames[] = {"auto", "roman", "swiss", "modern", "script", "decorative"};
-const char* const kPitchNames[] = {"default", "fixed", "variable"};
-
-}  // namespace
-
-bool FontFamily::HasContent() const { return Keyword(kFamilyNames, value) != nullptr; }
-
-xmlNodePtr FontFamily::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kFamilyNames, value);
-  return node;
-}
-
 xmlNodePtr CharSet::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node != nullptr) SetAttr(node, "w:val", buff_of_f<char>("%02X", value).text);
-  return node;
-}
-
-bool Pitch::HasContent() const { return Keyword(kPitchNames, value) != nullptr; }
-
-xmlNodePtr Pitch::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kPitchNames, value);
   return node;
 }
 

@@ -12,15 +12,14 @@
 
 #include "elements/element.h"
 
-// <w:family w:val/>: 0 "auto", 1 "roman", 2 "swiss", 3 "modern", 4
-// "script", 5 "decorative"; -1 unset.
-class FontFamily : public Element {
- public:
-  int32_t value = kUnset;
+// The w:family values by code.
+inline constexpr const char* kFamilyNames[] = {"auto",   "roman",  "swiss",
+                                               "modern", "script", "decorative"};
 
-  FontFamily() : Element("w:family") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:family w:val/>; -1 unset.
+class FontFamily : public KeywordElement<kFamilyNames> {
+ public:
+  FontFamily() : KeywordElement("w:family") {}
 };
 
 // <w:charset w:val="%02X"/>: a Windows character-set number (0 ANSI, 238
@@ -35,14 +34,13 @@ class CharSet : public Element {
   bool HasContent() const override { return value >= 0 && value <= 255; }
 };
 
-// <w:pitch w:val/>: 0 "default", 1 "fixed", 2 "variable"; -1 unset.
-class Pitch : public Element {
- public:
-  int32_t value = kUnset;
+// The w:pitch values by code.
+inline constexpr const char* kPitchNames[] = {"default", "fixed", "variable"};
 
-  Pitch() : Element("w:pitch") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:pitch w:val/>; -1 unset.
+class Pitch : public KeywordElement<kPitchNames> {
+ public:
+  Pitch() : KeywordElement("w:pitch") {}
 };
 
 // <w:panose1 w:val/>: 20 upper-case hexadecimal digits; empty is unset.

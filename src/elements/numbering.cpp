@@ -6,10 +6,6 @@ namespace {
 
 constexpr int32_t kBulletFormat = 1;
 
-const char* const kNumberFormatNames[] = {nullptr,       "bullet",     "decimal",
-                                          "lowerRoman",  "upperRoman", "lowerLetter",
-                                          "upperLetter", "aiueo",      "ideographDigital"};
-
 // Tab stops match on position and alignment; the leader does not count.
 bool SameTabStops(const Tabs& a, const Tabs& b) {
   if (a.stops.size() != b.stops.size()) return false;
@@ -32,14 +28,6 @@ void HashInto(size_t& seed, const T& value) {
 
 int32_t ListLevelFromHost(int32_t code) {
   return code >= kLowestListLevel && code <= kHighestListLevel ? code : kLowestListLevel;
-}
-
-bool BulletType::HasContent() const { return Keyword(kNumberFormatNames, value) != nullptr; }
-
-xmlNodePtr BulletType::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kNumberFormatNames, value);
-  return node;
 }
 
 xmlNodePtr LevelText::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {

@@ -13,16 +13,15 @@
 #include "elements/paragraph.h"
 #include "elements/run.h"
 
-// <w:numFmt w:val/>: 1 "bullet", 2 "decimal", 3 "lowerRoman", 4
-// "upperRoman", 5 "lowerLetter", 6 "upperLetter", 7 "aiueo", 8
-// "ideographDigital"; -1 unset. Any other code writes nothing.
-class BulletType : public Element {
- public:
-  int32_t value = kUnset;
+// The w:numFmt formats by code; 0 and codes without a name write nothing.
+inline constexpr const char* kNumberFormatNames[] = {
+    nullptr,       "bullet",      "decimal", "lowerRoman",      "upperRoman",
+    "lowerLetter", "upperLetter", "aiueo",   "ideographDigital"};
 
-  BulletType() : Element("w:numFmt") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:numFmt w:val/>; -1 unset.
+class BulletType : public KeywordElement<kNumberFormatNames> {
+ public:
+  BulletType() : KeywordElement("w:numFmt") {}
 };
 
 // <w:lvlText w:val/>: a bullet character, or a prefix, "%1" and a suffix;

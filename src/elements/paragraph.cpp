@@ -4,21 +4,10 @@
 
 namespace {
 
-const char* const kTextAlignmentNames[] = {"auto", "baseline", "bottom", "center", "top"};
-const char* const kJustifyNames[] = {"left", "left", "center", "right", "both"};
 const char* const kBorderStyleNames[] = {"single", "single", "none",  "single",
                                          "double", "dashed", "dotted"};
 const char* const kDropCapNames[] = {"none", "drop", "margin"};
 const char* const kFrameAnchorNames[] = {"margin", "page", "text"};
-
-bool IsSwitch(int32_t value) { return value == 0 || value == 1; }
-
-// An on/off element: the node with w:val "true" or "false".
-xmlNodePtr WriteSwitch(const Element& element, xmlNodePtr parent, int32_t value) {
-  xmlNodePtr node = NewElementNode(element, parent);
-  SetSwitchAttr(node, "w:val", value);
-  return node;
-}
 
 // What w:line and w:lineRule get from a line-spacing code; a null rule for
 // a code without one.
@@ -50,30 +39,6 @@ LineSpacing LineSpacingOf(const Spacing& spacing) {
 }
 
 }  // namespace
-
-bool Bidi::HasContent() const { return IsSwitch(value); }
-xmlNodePtr Bidi::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteSwitch(*this, parent, value);
-}
-
-bool PageBreakBefore::HasContent() const { return IsSwitch(value); }
-xmlNodePtr PageBreakBefore::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteSwitch(*this, parent, value);
-}
-
-bool TextAlignment::HasContent() const { return Keyword(kTextAlignmentNames, value) != nullptr; }
-xmlNodePtr TextAlignment::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kTextAlignmentNames, value);
-  return node;
-}
-
-bool Justify::HasContent() const { return Keyword(kJustifyNames, value) != nullptr; }
-xmlNodePtr Justify::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kJustifyNames, value);
-  return node;
-}
 
 bool Indentation::HasContent() const {
   return right != kUnset || left != kUnset || firstLine != kUnset || hanging != kUnset;
@@ -125,19 +90,11 @@ xmlNodePtr Border::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
-bool ParagraphBorder::HasContent() const {
-  for (const Element* edge : Members()) {
-    if (edge->HasContent()) return true;
-  }
-  return false;
-}
+bool ParagraphBorder::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:pBdr>: w:top w:left w:bottom w:right
 xmlNodePtr ParagraphBorder::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  if (node == nullptr) return nullptr;
-  for (const Element* edge : Members()) edge->Write(document, node);
-  return node;
+  return WriteGroup(*this, document, parent, Members());
 }
 
 // Codes without a name count for nothing.
@@ -166,13 +123,6 @@ xmlNodePtr FrameProperties::Write(WordProcessingMLDocument*, xmlNodePtr parent) 
   return node;
 }
 
-// <w:ilvl w:val/>
-xmlNodePtr NumberingLevel::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "w:val", value);
-  return node;
-}
-
 // <w:numId w:val/>
 xmlNodePtr ReferencedNumberingElement::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
@@ -180,17 +130,11 @@ xmlNodePtr ReferencedNumberingElement::Write(WordProcessingMLDocument*, xmlNodeP
   return node;
 }
 
-bool NumberingProperties::HasContent() const {
-  return level.HasContent() || numberingId.HasContent();
-}
+bool NumberingProperties::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:numPr>: w:ilvl w:numId
 xmlNodePtr NumberingProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  if (node == nullptr) return nullptr;
-  level.Write(document, node);
-  numberingId.Write(document, node);
-  return node;
+  return WriteGroup(*this, document, parent, Members());
 }
 
 // Stops that cannot be written (an alignment without a name) count for
@@ -225,22 +169,12 @@ std::array<const Element*, 12> ParagraphProperties::Members() const {
           &runProperties};
 }
 
-bool ParagraphProperties::HasContent() const {
-  for (const Element* member : Members()) {
-    if (member != nullptr && member->HasContent()) return true;
-  }
-  return false;
-}
+bool ParagraphProperties::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:pPr>: w:pageBreakBefore w:framePr w:numPr w:pBdr w:shd w:tabs w:bidi
 // w:spacing w:ind w:jc w:textAlignment w:rPr
 xmlNodePtr ParagraphProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  if (node == nullptr) return nullptr;
-  for (const Element* member : Members()) {
-    if (member != nullptr) member->Write(document, node);
-  }
-  return node;
+  return WriteGroup(*this, document, parent, Members());
 }
 
 namespace {

@@ -15,46 +15,35 @@
 #include "elements/element.h"
 #include "elements/run.h"
 
-// <w:bidi w:val/>: on/off, -1 unset.
-class Bidi : public Element {
+// <w:bidi w:val/>
+class Bidi : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  Bidi() : Element("w:bidi") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+  Bidi() : OnOffElement("w:bidi") {}
 };
 
-// <w:pageBreakBefore w:val/>: on/off, -1 unset.
-class PageBreakBefore : public Element {
+// <w:pageBreakBefore w:val/>
+class PageBreakBefore : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  PageBreakBefore() : Element("w:pageBreakBefore") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+  PageBreakBefore() : OnOffElement("w:pageBreakBefore") {}
 };
 
-// <w:textAlignment w:val/>: 0 "auto", 1 "baseline", 2 "bottom", 3
-// "center", 4 "top"; -1 unset.
-class TextAlignment : public Element {
- public:
-  int32_t value = kUnset;
+// The w:textAlignment values by code.
+inline constexpr const char* kTextAlignmentNames[] = {"auto", "baseline", "bottom", "center",
+                                                      "top"};
 
-  TextAlignment() : Element("w:textAlignment") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:textAlignment w:val/>
+class TextAlignment : public KeywordElement<kTextAlignmentNames> {
+ public:
+  TextAlignment() : KeywordElement("w:textAlignment") {}
 };
 
-// <w:jc w:val/>: 0 and 1 "left", 2 "center", 3 "right", 4 "both"; -1
-// unset. The tab-only codes 5 and 6 write nothing here.
-class Justify : public Element {
- public:
-  int32_t value = kUnset;
+// The w:jc values by code; the tab-only codes 5 and 6 write nothing here.
+inline constexpr const char* kJustifyNames[] = {"left", "left", "center", "right", "both"};
 
-  Justify() : Element("w:jc") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:jc w:val/>
+class Justify : public KeywordElement<kJustifyNames> {
+ public:
+  Justify() : KeywordElement("w:jc") {}
 };
 
 // <w:ind w:right w:left w:firstLine w:hanging/>: each -1 when unset; every
@@ -146,13 +135,9 @@ class FrameProperties : public Element {
 };
 
 // <w:ilvl w:val/>: the list level; -1 unset.
-class NumberingLevel : public Element {
+class NumberingLevel : public IntegerElement<kUnset> {
  public:
-  int32_t value = kUnset;
-
-  NumberingLevel() : Element("w:ilvl") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value != kUnset; }
+  NumberingLevel() : IntegerElement("w:ilvl") {}
 };
 
 // <w:numId w:val/>: the id of a list instance; empty is unset.
@@ -174,6 +159,9 @@ class NumberingProperties : public Element {
   NumberingProperties() : Element("w:numPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+
+ private:
+  std::array<const Element*, 2> Members() const { return {&level, &numberingId}; }
 };
 
 // <w:tabs>: the tab stops in insertion order, duplicates included.

@@ -7,8 +7,6 @@ namespace {
 // The registry of the innermost live HyperlinkScope; null outside them.
 const HyperlinkScope::Registry* hyperlinksOfBuiltPart = nullptr;
 
-const char* const kUnderlineNames[] = {nullptr, "single", "double", "dash", "dotted"};
-const char* const kVerticalAlignmentNames[] = {nullptr, "baseline", "subscript", "superscript"};
 const char* const kShadingPatternNames[] = {"clear", "solid"};
 const char* const kBreakTypeNames[] = {"column", "page", "textWrapping"};
 const char* const kBreakClearNames[] = {"all", "left", "none"};
@@ -16,85 +14,12 @@ const char* const kTabAlignmentNames[] = {"left", "left",    "center", "right",
                                           "both", "decimal", "clear"};
 const char* const kTabLeaderNames[] = {"none", "dot", "hyphen", "underscore", "heavy"};
 
-bool IsSwitch(int32_t value) { return value == 0 || value == 1; }
-
-// An on/off element: the node with w:val "true" or "false".
-xmlNodePtr WriteSwitch(const Element& element, xmlNodePtr parent, int32_t value) {
-  xmlNodePtr node = NewElementNode(element, parent);
-  SetSwitchAttr(node, "w:val", value);
-  return node;
-}
-
-// A whole-number element: the node with w:val inside `range`, left out at
-// `unset`.
-xmlNodePtr WriteNumber(const Element& element, xmlNodePtr parent, int32_t value, int32_t unset,
-                       AllowedRange range = kAnyInteger) {
-  xmlNodePtr node = NewElementNode(element, parent);
-  SetIntAttr(node, "w:val", value, range, unset);
-  return node;
-}
-
 }  // namespace
-
-bool Bold::HasContent() const { return IsSwitch(value); }
-xmlNodePtr Bold::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteSwitch(*this, parent, value);
-}
-
-bool Italic::HasContent() const { return IsSwitch(value); }
-xmlNodePtr Italic::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteSwitch(*this, parent, value);
-}
-
-xmlNodePtr Strike::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteSwitch(*this, parent, value);
-}
-
-bool Rtl::HasContent() const { return IsSwitch(value); }
-xmlNodePtr Rtl::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteSwitch(*this, parent, value);
-}
-
-xmlNodePtr Size::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, kUnset, kNonNegative);
-}
-
-xmlNodePtr SizeCs::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, kUnset, kNonNegative);
-}
 
 // <w:color w:val/>
 xmlNodePtr Color::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   SetColorAttr(node, "w:val", value);
-  return node;
-}
-
-xmlNodePtr RunSpacing::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, kUnsetMeasure);
-}
-
-xmlNodePtr TextStretch::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, kUnset, kTextScale);
-}
-
-xmlNodePtr VerticalPosition::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  return WriteNumber(*this, parent, value, 0);
-}
-
-bool UnderLine::HasContent() const { return Keyword(kUnderlineNames, value) != nullptr; }
-xmlNodePtr UnderLine::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kUnderlineNames, value);
-  return node;
-}
-
-bool VerticalAlignment::HasContent() const {
-  return Keyword(kVerticalAlignmentNames, value) != nullptr;
-}
-xmlNodePtr VerticalAlignment::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kVerticalAlignmentNames, value);
   return node;
 }
 
@@ -132,7 +57,7 @@ xmlNodePtr CellShading::Write(WordProcessingMLDocument*, xmlNodePtr parent) cons
   return node;
 }
 
-std::array<const Element*, 15> RunProperties::Members() const {
+std::array<const Element*, 15> RunProperties::Members(bool withSizeCs) const {
   return {&fonts,
           &bold,
           &italic,
@@ -142,7 +67,7 @@ std::array<const Element*, 15> RunProperties::Members() const {
           &stretch,
           &position,
           &size,
-          fonts.complexScript ? &sizeCs : nullptr,
+          withSizeCs ? &sizeCs : nullptr,
           &underline,
           &shading,
           &verticalAlignment,
@@ -150,22 +75,13 @@ std::array<const Element*, 15> RunProperties::Members() const {
           &language};
 }
 
-bool RunProperties::HasContent() const {
-  for (const Element* member : Members()) {
-    if (member != nullptr && member != &sizeCs && member->HasContent()) return true;
-  }
-  return false;
-}
+// w:szCs alone makes no w:rPr.
+bool RunProperties::HasContent() const { return AnyHasContent(Members(false)); }
 
 // <w:rPr>: w:rFonts w:b w:i w:strike w:color w:spacing w:w w:position w:sz
-// w:szCs w:u w:shd w:vertAlign w:rtl w:lang
+// w:szCs (complex-script fonts only) w:u w:shd w:vertAlign w:rtl w:lang
 xmlNodePtr RunProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  if (node == nullptr) return nullptr;
-  for (const Element* member : Members()) {
-    if (member != nullptr) member->Write(document, node);
-  }
-  return node;
+  return WriteGroup(*this, document, parent, Members(fonts.complexScript));
 }
 
 // <w:t xml:space="preserve">

@@ -18,67 +18,41 @@
 
 #include "elements/element.h"
 
-// On/off elements: -1 unset, 0 written "false", 1 written "true"; any other
-// value writes nothing.
-
 // <w:b w:val/>
-class Bold : public Element {
+class Bold : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  Bold() : Element("w:b") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+  Bold() : OnOffElement("w:b") {}
 };
 
 // <w:i w:val/>
-class Italic : public Element {
+class Italic : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  Italic() : Element("w:i") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+  Italic() : OnOffElement("w:i") {}
 };
 
 // <w:strike w:val="true"/>: a strike that is off is never written.
-class Strike : public Element {
+class Strike : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  Strike() : Element("w:strike") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  Strike() : OnOffElement("w:strike") {}
   bool HasContent() const override { return value == 1; }
 };
 
 // <w:rtl w:val/>
-class Rtl : public Element {
+class Rtl : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  Rtl() : Element("w:rtl") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+  Rtl() : OnOffElement("w:rtl") {}
 };
 
 // <w:sz w:val/>: the font size in half-points; -1 unset.
-class Size : public Element {
+class Size : public IntegerElement<kUnset, kNonNegative> {
  public:
-  int32_t value = kUnset;
-
-  Size() : Element("w:sz") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value != kUnset; }
+  Size() : IntegerElement("w:sz") {}
 };
 
 // <w:szCs w:val/>: the complex-script font size in half-points; -1 unset.
-class SizeCs : public Element {
+class SizeCs : public IntegerElement<kUnset, kNonNegative> {
  public:
-  int32_t value = kUnset;
-
-  SizeCs() : Element("w:szCs") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value != kUnset; }
+  SizeCs() : IntegerElement("w:szCs") {}
 };
 
 // <w:color w:val="RRGGBB"/>: 0x00RRGGBB, -1 unset.
@@ -93,55 +67,41 @@ class Color : public Element {
 
 // <w:spacing w:val/>: character spacing in twips, signed; unset is
 // kUnsetMeasure, so 0 and -1 are written.
-class RunSpacing : public Element {
+class RunSpacing : public IntegerElement<kUnsetMeasure> {
  public:
-  int32_t value = kUnsetMeasure;
-
-  RunSpacing() : Element("w:spacing") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value != kUnsetMeasure; }
+  RunSpacing() : IntegerElement("w:spacing") {}
 };
 
 // <w:w w:val/>: horizontal scale in percent; -1 unset.
-class TextStretch : public Element {
+class TextStretch : public IntegerElement<kUnset, kTextScale> {
  public:
-  int32_t value = kUnset;
-
-  TextStretch() : Element("w:w") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value != kUnset; }
+  TextStretch() : IntegerElement("w:w") {}
 };
 
 // <w:position w:val/>: raise (+) or lower (-) in half-points; 0 is unset.
-class VerticalPosition : public Element {
+class VerticalPosition : public IntegerElement<0> {
  public:
-  int32_t value = 0;
-
-  VerticalPosition() : Element("w:position") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value != 0; }
+  VerticalPosition() : IntegerElement("w:position") {}
 };
 
-// <w:u w:val/>: 1 "single", 2 "double", 3 "dash", 4 "dotted"; 0, -1 and
-// codes without a name write nothing.
-class UnderLine : public Element {
- public:
-  int32_t value = kUnset;
+// The w:u styles by code: 0 and codes without a name write nothing.
+inline constexpr const char* kUnderlineNames[] = {nullptr, "single", "double", "dash", "dotted"};
 
-  UnderLine() : Element("w:u") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:u w:val/>
+class UnderLine : public KeywordElement<kUnderlineNames> {
+ public:
+  UnderLine() : KeywordElement("w:u") {}
 };
 
-// <w:vertAlign w:val/>: 1 "baseline", 2 "subscript", 3 "superscript"; 0,
-// -1 and codes without a name write nothing.
-class VerticalAlignment : public Element {
- public:
-  int32_t value = kUnset;
+// The w:vertAlign positions by code: 0 and codes without a name write
+// nothing.
+inline constexpr const char* kVerticalAlignmentNames[] = {nullptr, "baseline", "subscript",
+                                                          "superscript"};
 
-  VerticalAlignment() : Element("w:vertAlign") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:vertAlign w:val/>
+class VerticalAlignment : public KeywordElement<kVerticalAlignmentNames> {
+ public:
+  VerticalAlignment() : KeywordElement("w:vertAlign") {}
 };
 
 // <w:lang w:val/>: a language tag ("en-US"); empty is unset.
@@ -209,9 +169,8 @@ class RunProperties : public Element {
   bool HasContent() const override;
 
  private:
-  // The members in writing order; w:szCs is null unless the fonts are
-  // complex-script fonts.
-  std::array<const Element*, 15> Members() const;
+  // The members in writing order; w:szCs is null unless `withSizeCs`.
+  std::array<const Element*, 15> Members(bool withSizeCs) const;
 };
 
 // <w:t xml:space="preserve">text</w:t>; empty text writes nothing.

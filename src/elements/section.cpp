@@ -6,9 +6,6 @@ namespace {
 
 const char* const kSectionTypeNames[] = {"nextPage", "nextColumn", "continuous", "evenPage",
                                          "oddPage"};
-// Codes 2 (right to left) and 3 have no text direction.
-const char* const kTextDirectionNames[] = {"lrTb",  "lrTb",  nullptr, nullptr,
-                                           "tbRlV", "tbRlV", "btLr",  "lrTb"};
 const char* const kOrientationNames[] = {"landscape", "portrait"};
 
 // An on/off column switch: "0" for 0, "1" for any other set value.
@@ -38,23 +35,6 @@ bool AnyBlockWrites(const ElementList& blocks) {
 }
 
 }  // namespace
-
-bool TextFlowDirection::HasContent() const {
-  return Keyword(kTextDirectionNames, value) != nullptr;
-}
-
-xmlNodePtr TextFlowDirection::Write(WordProcessingMLDocument* /*document*/,
-                                    xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kTextDirectionNames, value);
-  return node;
-}
-
-xmlNodePtr TitlePageHeader::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetSwitchAttr(node, "w:val", value);
-  return node;
-}
 
 xmlNodePtr PageNumbering::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
@@ -235,10 +215,8 @@ void Section::WriteProperties(WordProcessingMLDocument* document, xmlNodePtr par
   if (const char* type = Keyword(kSectionTypeNames, sectionType)) {
     SetAttr(NewChild(node, "w:type"), "w:val", type);
   }
-  WriteMembers(document, node, {&pageSize, &margins, &pageNumbering, &columns, &titlePage});
-  if (textFlow.value == kTextFlowRightToLeft) {
-    NewChild(node, "w:bidi");
-  } else {
-    textFlow.Write(document, node);
-  }
+  WriteMembers(document, node, Members());
+  // Right to left has no text direction word (textFlow writes nothing for
+  // it); the section says it with w:bidi, which follows w:textDirection.
+  if (textFlow.value == kTextFlowRightToLeft) NewChild(node, "w:bidi");
 }

@@ -13,6 +13,7 @@
 #ifndef WMLWRITER_ELEMENTS_SECTION_H_
 #define WMLWRITER_ELEMENTS_SECTION_H_
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,28 +28,22 @@
 // for it and a cell writes no text direction.
 constexpr int32_t kTextFlowRightToLeft = 2;
 
-// <w:textDirection w:val/>: 0, 1 and 7 "lrTb", 4 and 5 "tbRlV", 6 "btLr";
-// -1 unset. Codes 2 (right to left, see kTextFlowRightToLeft) and 3 have no
-// text direction and write nothing, as do codes outside the table. Also
-// used by table cells.
-class TextFlowDirection : public Element {
- public:
-  int32_t value = kUnset;
+// The w:textDirection values by text-flow code. Codes 2 (right to left,
+// see kTextFlowRightToLeft) and 3 have no text direction and write nothing,
+// as do codes outside the table.
+inline constexpr const char* kTextDirectionNames[] = {"lrTb",  "lrTb",  nullptr, nullptr,
+                                                      "tbRlV", "tbRlV", "btLr",  "lrTb"};
 
-  TextFlowDirection() : Element("w:textDirection") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:textDirection w:val/>; -1 unset. Also used by table cells.
+class TextFlowDirection : public KeywordElement<kTextDirectionNames> {
+ public:
+  TextFlowDirection() : KeywordElement("w:textDirection") {}
 };
 
-// <w:titlePg w:val/>: 1 "true", 0 "false"; -1 unset, and any other value
-// writes nothing.
-class TitlePageHeader : public Element {
+// <w:titlePg w:val/>
+class TitlePageHeader : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  TitlePageHeader() : Element("w:titlePg") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value == 0 || value == 1; }
+  TitlePageHeader() : OnOffElement("w:titlePg") {}
 };
 
 // <w:pgNumType w:start/>: the number of the section's first page; 0 is
@@ -236,6 +231,10 @@ class Section : public Element {
 
  private:
   void WriteProperties(WordProcessingMLDocument* document, xmlNodePtr parent) const;
+  // The property members after w:type, in writing order.
+  std::array<const Element*, 6> Members() const {
+    return {&pageSize, &margins, &pageNumbering, &columns, &titlePage, &textFlow};
+  }
 };
 // A container that grows by copying would leave the blocks behind.
 static_assert(std::is_nothrow_move_constructible_v<Section> &&

@@ -5,9 +5,6 @@
 
 namespace {
 
-const char* const kVerticalMerge[] = {"continue", "restart"};
-const char* const kCellVerticalAlignment[] = {"top", "center", "bottom"};
-
 // <name w:w w:type/>: a width in twips of the given type.
 xmlNodePtr WriteWidth(const Element& element, xmlNodePtr parent, int32_t value, const char* type) {
   xmlNodePtr node = NewElementNode(element, parent);
@@ -17,13 +14,6 @@ xmlNodePtr WriteWidth(const Element& element, xmlNodePtr parent, int32_t value, 
 }
 
 }  // namespace
-
-// <w:bidiVisual w:val/>
-xmlNodePtr BidiVisual::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetSwitchAttr(node, "w:val", value);
-  return node;
-}
 
 // <w:tblInd w:w w:type="dxa"/>
 xmlNodePtr TableIndent::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
@@ -83,38 +73,12 @@ xmlNodePtr RowHeight::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr p
 }
 
 xmlNodePtr RowProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  return WriteGroup(*this, document, parent, std::array<const Element*, 1>{&height});
+  return WriteGroup(*this, document, parent, Members());
 }
 
 // <w:tcW w:w w:type="auto"/>
 xmlNodePtr CellWidth::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
   return WriteWidth(*this, parent, value, "auto");
-}
-
-// <w:gridSpan w:val/>
-xmlNodePtr GridSpan::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "w:val", value);
-  return node;
-}
-
-// <w:vMerge w:val/>
-bool VerticalMerge::HasContent() const { return Keyword(kVerticalMerge, value) != nullptr; }
-xmlNodePtr VerticalMerge::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kVerticalMerge, value);
-  return node;
-}
-
-// <w:vAlign w:val/>
-bool CellVerticalAlignment::HasContent() const {
-  return Keyword(kCellVerticalAlignment, value) != nullptr;
-}
-xmlNodePtr CellVerticalAlignment::Write(WordProcessingMLDocument* /*document*/,
-                                        xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetKeywordAttr(node, "w:val", kCellVerticalAlignment, value);
-  return node;
 }
 
 std::array<const Element*, 4> CellBorders::Members() const {

@@ -21,15 +21,10 @@
 #include "elements/run.h"
 #include "elements/section.h"
 
-// <w:bidiVisual w:val/>: 1 "true", 0 "false"; -1 unset.
-class BidiVisual : public Element {
+// <w:bidiVisual w:val/>
+class BidiVisual : public OnOffElement {
  public:
-  int32_t value = kUnset;
-
-  BidiVisual() : Element("w:bidiVisual") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  // A bare w:bidiVisual would mean "on": without a switch word it is left out.
-  bool HasContent() const override { return value == 0 || value == 1; }
+  BidiVisual() : OnOffElement("w:bidiVisual") {}
 };
 
 // <w:tblInd w:w w:type="dxa"/>: the indent from the leading margin. Unset is
@@ -129,7 +124,10 @@ class RowProperties : public Element {
 
   RowProperties() : Element("w:trPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return height.HasContent(); }
+  bool HasContent() const override { return AnyHasContent(Members()); }
+
+ private:
+  std::array<const Element*, 1> Members() const { return {&height}; }
 };
 
 // <w:tcW w:w w:type="auto"/>: the cell width.
@@ -143,34 +141,28 @@ class CellWidth : public Element {
 };
 
 // <w:gridSpan w:val/>: the number of grid columns the cell covers.
-class GridSpan : public Element {
+class GridSpan : public IntegerElement<kUnset> {
  public:
-  int32_t value = kUnset;
-
-  GridSpan() : Element("w:gridSpan") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return value != kUnset; }
+  GridSpan() : IntegerElement("w:gridSpan") {}
 };
 
-// <w:vMerge w:val/>: 0 "continue", 1 "restart"; -1 unset.
-class VerticalMerge : public Element {
- public:
-  int32_t value = kUnset;
+// The w:vMerge values by code.
+inline constexpr const char* kVerticalMergeNames[] = {"continue", "restart"};
 
-  VerticalMerge() : Element("w:vMerge") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  // A bare w:vMerge would mean "continue": without a word it is left out.
-  bool HasContent() const override;
+// <w:vMerge w:val/>: a bare w:vMerge would mean "continue", so without a
+// word it is left out.
+class VerticalMerge : public KeywordElement<kVerticalMergeNames> {
+ public:
+  VerticalMerge() : KeywordElement("w:vMerge") {}
 };
 
-// <w:vAlign w:val/>: 0 "top", 1 "center", 2 "bottom"; -1 unset.
-class CellVerticalAlignment : public Element {
- public:
-  int32_t value = kUnset;
+// The w:vAlign values by code.
+inline constexpr const char* kCellVerticalAlignmentNames[] = {"top", "center", "bottom"};
 
-  CellVerticalAlignment() : Element("w:vAlign") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override;
+// <w:vAlign w:val/>
+class CellVerticalAlignment : public KeywordElement<kCellVerticalAlignmentNames> {
+ public:
+  CellVerticalAlignment() : KeywordElement("w:vAlign") {}
 };
 
 // <w:tcBorders>: the edges top, left, bottom, right, each with w:val first.

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -146,6 +147,46 @@ TEST(ElementWriting, NumbersOutsideTheirRangeAreWrittenAsTheNearestEnd) {
     SetIntAttr(node, "w:n", c.value, c.range, c.unset);
     EXPECT_EQ(scratch.Written(node), c.xml) << c.value;
   }
+}
+
+// A property group whose second member takes part only `withSecond`.
+struct GroupProbe : Element {
+  OnOffElement first{"w:a"};
+  IntegerElement<kUnset> second{"w:n"};
+  bool withSecond = false;
+  GroupProbe() : Element("w:grp") {}
+  std::array<const Element*, 2> Members() const { return {&first, withSecond ? &second : nullptr}; }
+  bool HasContent() const override { return AnyHasContent(Members()); }
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override {
+    return WriteGroup(*this, document, parent, Members());
+  }
+};
+
+// A member that a group leaves out neither makes the group nor is written,
+// whatever it holds.
+TEST(PropertyGroups, LeftOutMembersNeitherCountNorWrite) {
+  struct {
+    int32_t first, second;
+    bool withSecond;
+    const char* xml;
+  } cases[] = {
+      {kUnset, kUnset, true, ""},
+      {kUnset, 5, false, ""},
+      {kUnset, 5, true, R"(<w:grp><w:n w:val="5"/></w:grp>)"},
+      {1, 5, false, R"(<w:grp><w:a w:val="true"/></w:grp>)"},
+      {0, 5, true, R"(<w:grp><w:a w:val="false"/><w:n w:val="5"/></w:grp>)"},
+  };
+  for (const auto& c : cases) {
+    GroupProbe group;
+    group.first.value = c.first;
+    group.second.value = c.second;
+    group.withSecond = c.withSecond;
+    EXPECT_EQ(XmlOf(group), c.xml) << c.first << " " << c.second << " " << c.withSecond;
+  }
+  OnOffElement on{"w:a"};
+  on.value = 1;
+  EXPECT_FALSE(AnyHasContent({nullptr}));
+  EXPECT_TRUE(AnyHasContent({nullptr, &on}));
 }
 
 // Records the order in which elements are destroyed.
