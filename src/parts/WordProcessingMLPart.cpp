@@ -1,9 +1,9 @@
 #include "parts/WordProcessingMLPart.h"
 
-#include <libxml/xmlsave.h>
-
 #include <algorithm>
 #include <cstdint>
+
+#include "elements/part_writer.h"
 
 const NamespaceDeclaration kPartNamespaces[11] = {
     {"w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"},
@@ -38,18 +38,8 @@ const char kHyperlink[] = WML_RELATIONSHIP("hyperlink");
 
 namespace {
 
-// libxml2's output callbacks: they hand the serialised bytes to the part's
-// stream. The stream buffers in memory and takes every byte it is given.
-int WriteToStream(void* context, const char* bytes, int length) {
-  auto* stream = static_cast<opcContainerOutputStream*>(context);
-  uint32_t taken = opcContainerWriteOutputStream(stream, reinterpret_cast<const uint8_t*>(bytes),
-                                                 static_cast<uint32_t>(length));
-  return taken == static_cast<uint32_t>(length) ? length : -1;
-}
-
-int CloseStream(void* /*context*/) { return 0; }
-
-// The output of WritePartDocument: the same hand-over, for any length.
+// Hands the serialised bytes to the part's stream, which buffers in memory
+// and takes every byte it is given.
 bool WritePiece(void* context, const char* bytes, size_t length) {
   auto* stream = static_cast<opcContainerOutputStream*>(context);
   while (length > 0) {
@@ -89,36 +79,19 @@ void WordProcessingMLPart::Save(WordProcessingMLDocument* document, opcContainer
   if (stream == nullptr) throw PackageError("opcContainerCreateOutputStream", partName);
 
   UniqueXmlDoc xml = BuildXml(document, container, part);
-  xmlNodePtr root = xml ? RootElement(xml.get()) : nullptr;
+  if (!xml) {
+    opcContainerCloseOutputStream(stream);
+    throw PackageError("BuildXml", partName);
+  }
+  xmlNodePtr root = RootElement(xml.get());
   if (root != nullptr) DeclareNamespaces(root);
 
-  if (xml && IsPartDocument(xml.get())) {
-    // The part's own serialiser writes the same bytes as xmlSaveDoc below,
-    // in a fraction of the time.
-    bool written = WritePartDocument(xml.get(), WritePiece, stream);
-    bool streamClosed = opcContainerCloseOutputStream(stream);
-    if (!written) throw PackageError("WritePartDocument", partName);
-    // As below: a stream that could not be written leaves the package failed.
-    (void)streamClosed;
-    xml.reset();
-    AddRelationship(document, container, sourcePart, part);
-    return;
-  }
-
-  // The stream is closed here, not by libxml2's close callback, so that its
-  // result is checked where it is made.
-  xmlSaveCtxtPtr context = xmlSaveToIO(WriteToStream, CloseStream, stream, "UTF-8", 0);
-  if (context == nullptr) {
-    opcContainerCloseOutputStream(stream);
-    throw PackageError("xmlSaveToIO", partName);
-  }
-  long saved = xml ? xmlSaveDoc(context, xml.get()) : 0;
-  int closed = xmlSaveClose(context);
-  bool streamClosed = opcContainerCloseOutputStream(stream);
-  if (saved < 0 || closed < 0) throw PackageError("xmlSaveDoc", partName);
-  // A stream that could not be written into the package leaves the package
-  // marked as failed; opcContainerClose reports it at generation.
-  (void)streamClosed;
+  bool written = WritePartDocument(xml.get(), WritePiece, stream);
+  // The stream is closed here, and its result left: a stream that could not
+  // be written into the package leaves the package marked as failed, and
+  // opcContainerClose reports it at generation.
+  static_cast<void>(opcContainerCloseOutputStream(stream));
+  if (!written) throw PackageError("WritePartDocument", partName);
   xml.reset();
   AddRelationship(document, container, sourcePart, part);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/part_writer.h"
 #include "support/xml_of.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "elements/element.h"
+#include "elements/part_writer.h"
 
 namespace {
 
@@ -106,11 +107,27 @@ UniqueXmlDoc TrickyPart() {
 
 TEST(WritePartDocument, WritesTheBytesOfXmlSaveDoc) {
   UniqueXmlDoc document = TrickyPart();
-  ASSERT_TRUE(IsPartDocument(document.get()));
   std::string expected = SavedByLibxml2(document.get());
   std::string written = WrittenByPart(document.get());
   EXPECT_GT(written.size(), 200000u);
   EXPECT_EQ(written, expected);
+}
+
+// The element tests see each node as WritePartNode writes it: as it stands
+// in the saved part, which is xmlSaveDoc's text (above).
+TEST(WritePartNode, WritesEachNodeAsItStandsInThePart) {
+  UniqueXmlDoc document = TrickyPart();
+  xmlNodePtr body = xmlDocGetRootElement(document.get())->children;
+  std::string nodes;
+  int count = 0;
+  for (xmlNodePtr node = body->children; node != nullptr; node = node->next, ++count) {
+    EXPECT_TRUE(WritePartNode(node, AppendPiece, &nodes));
+  }
+  EXPECT_GT(count, 10);
+  std::string part = WrittenByPart(document.get());
+  std::string inBody = "<w:body>" + nodes + "</w:body></w:document>\n";
+  ASSERT_GE(part.size(), inBody.size());
+  EXPECT_EQ(part.substr(part.size() - inBody.size()), inBody);
 }
 
 TEST(WritePartDocument, WritesAnEmptyRootAsAnEmptyElement) {
@@ -129,13 +146,6 @@ TEST(WritePartDocument, StopsAtTheFirstFailedPiece) {
   };
   EXPECT_FALSE(WritePartDocument(document.get(), failing, &calls));
   EXPECT_EQ(calls, 1);
-}
-
-TEST(PartDocument, OtherDocumentsAreNoPartDocuments) {
-  xmlDocPtr document = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-  EXPECT_FALSE(IsPartDocument(document));
-  EXPECT_FALSE(IsPartDocument(nullptr));
-  FreeXmlDocument(document);
 }
 
 // The serialised attributes of the elements named `name`, in order.

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "elements/xml.h"
 #include "support/package.h"
 #include "support/temp_dir.h"
 #include "support/xml_of.h"
@@ -1202,13 +1203,11 @@ class FakeElement {
   Writer writer_;
 };
 
-xmlNodePtr Child(xmlNodePtr parent, const char* name) {
-  return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
-}
+// The scratch root is a part document: its nodes are made as the elements
+// make theirs.
+xmlNodePtr Child(xmlNodePtr parent, const char* name) { return NewChild(parent, name); }
 
-void Prop(xmlNodePtr node, const char* name, const char* value) {
-  xmlNewProp(node, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(value));
-}
+void Prop(xmlNodePtr node, const char* name, const char* value) { SetAttr(node, name, value); }
 
 TEST(XmlOf, GivesTheWrittenNodeExactly) {
   struct {
@@ -1227,17 +1226,13 @@ TEST(XmlOf, GivesTheWrittenNodeExactly) {
          Child(Child(run, "w:rPr"), "w:b");
          xmlNodePtr text = Child(run, "w:t");
          Prop(text, "xml:space", "preserve");
-         xmlNodeAddContent(text, reinterpret_cast<const xmlChar*>(" a < b "));
+         SetText(text, " a < b ");
          return run;
        }),
        R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve"> a &lt; b </w:t></w:r>)"},
-      // A node in the namespace declared on the scratch root carries no
+      // A node whose prefix the scratch root declares carries no
       // declaration of its own.
-      {FakeElement([](xmlNodePtr parent) {
-         xmlNsPtr w = xmlSearchNs(parent->doc, parent, reinterpret_cast<const xmlChar*>("w"));
-         return xmlNewChild(parent, w, reinterpret_cast<const xmlChar*>("p"), nullptr);
-       }),
-       "<w:p/>"},
+      {FakeElement([](xmlNodePtr parent) { return Child(parent, "w:p"); }), "<w:p/>"},
       // A writer that returns its parent (a section) gives all it wrote.
       {FakeElement([](xmlNodePtr parent) {
          Child(parent, "w:p");

@@ -1,30 +1,25 @@
 #include "support/xml_of.h"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
 
 #include "check/namespaces.h"
+#include "elements/part_writer.h"
 
 namespace xml_of_detail {
 
 namespace {
 
-const xmlChar* X(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
+// The node as the part's serialiser writes it.
 std::string Dump(xmlNodePtr node) {
-  xmlBufferPtr buffer = xmlBufferCreate();
-  if (buffer == nullptr) {
-    ADD_FAILURE() << "xmlBufferCreate failed";
-    return std::string();
-  }
   std::string text;
-  if (xmlNodeDump(buffer, node->doc, node, 0, 0) < 0) {
-    ADD_FAILURE() << "xmlNodeDump failed";
-  } else {
-    text.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                static_cast<size_t>(xmlBufferLength(buffer)));
-  }
-  xmlBufferFree(buffer);
+  bool written = WritePartNode(
+      node,
+      [](void* context, const char* bytes, size_t length) {
+        static_cast<std::string*>(context)->append(bytes, length);
+        return true;
+      },
+      &text);
+  if (!written) ADD_FAILURE() << "WritePartNode failed";
   return text;
 }
 
@@ -37,17 +32,12 @@ bool IsBelow(xmlNodePtr node, xmlNodePtr ancestor) {
 
 }  // namespace
 
-ScratchRoot::ScratchRoot() {
-  xmlInitParser();
-  document_ = xmlNewDoc(X("1.0"));
-  root_ = xmlNewDocNode(document_, nullptr, X("root"), nullptr);
-  xmlDocSetRootElement(document_, root_);
+ScratchRoot::ScratchRoot() : document_(NewPartDocument("root")) {
+  root_ = xmlDocGetRootElement(document_.get());
   for (size_t i = 0; i < package_namespaces::kPartCount; ++i) {
-    xmlNewNs(root_, X(package_namespaces::kAll[i].uri), X(package_namespaces::kAll[i].prefix));
+    DeclareNamespace(root_, package_namespaces::kAll[i].uri, package_namespaces::kAll[i].prefix);
   }
 }
-
-ScratchRoot::~ScratchRoot() { xmlFreeDoc(document_); }
 
 std::string ScratchRoot::AllWritten() const {
   std::string text;

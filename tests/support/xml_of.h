@@ -1,10 +1,11 @@
 // Exact XML of one element, for unit tests of the element classes.
 //
-// XmlOf writes the element below the root of a scratch document, the way a
-// part writes it below its parent, and gives the written node as libxml2
-// serialises it: no indentation, no XML declaration and no namespace
-// declarations (those live on the scratch root, as they live on a part's
-// root). The element gets no document (a null WordProcessingMLDocument).
+// XmlOf writes the element below the root of a scratch part document, the
+// way a part writes it below its parent, and gives the written node as the
+// part's serialiser writes it: no indentation, no XML declaration and no
+// namespace declarations (those live on the scratch root, as they live on a
+// part's root). The element gets no document (a null
+// WordProcessingMLDocument).
 //
 //   Spacing spacing;
 //   spacing.before = 0;
@@ -16,16 +17,17 @@
 
 #include <string>
 
+#include "elements/xml.h"
+
 class WordProcessingMLDocument;
 
 namespace xml_of_detail {
 
-// A document whose root element <root> declares the prefixes w, r, m, o, v,
-// wp, a, pic, w10, dc and cp.
+// A part document whose root element <root> declares the prefixes w, r, m,
+// o, v, wp, a, pic, w10, dc and cp.
 class ScratchRoot {
  public:
   ScratchRoot();
-  ~ScratchRoot();
   ScratchRoot(const ScratchRoot&) = delete;
   ScratchRoot& operator=(const ScratchRoot&) = delete;
 
@@ -41,7 +43,7 @@ class ScratchRoot {
   std::string AllWritten() const;
 
  private:
-  xmlDocPtr document_;
+  UniqueXmlDoc document_;
   xmlNodePtr root_;
 };
 

@@ -1,0 +1,153 @@
+#include "elements/part_arena.h"
+
+namespace {
+
+uint64_t Mix(uint64_t bits) {
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  return bits;
+}
+
+uint64_t HashText(const char* text, size_t length) {
+  uint64_t hash = Mix(length + 0x9E3779B97F4A7C15ULL);
+  for (; length >= 8; text += 8, length -= 8) {
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    hash = Mix(hash ^ word);
+  }
+  uint64_t tail = 0;
+  for (size_t i = 0; i < length; ++i) tail |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
+  return Mix(hash ^ tail);
+}
+
+// Enough for the open addressing below: the table index takes the top
+// bits of the product.
+uint64_t HashPointer(const void* pointer) {
+  return (reinterpret_cast<uintptr_t>(pointer) >> 3) * 0x9E3779B97F4A7C15ULL;
+}
+template <size_t kSize>
+size_t SlotOf(uint64_t hash) {
+  static_assert((kSize & (kSize - 1)) == 0, "table sizes are powers of two");
+  return static_cast<size_t>(hash >> 40) & (kSize - 1);
+}
+
+// `list` with `attribute` at its end.
+xmlAttrPtr Append(xmlAttrPtr list, xmlAttrPtr attribute) {
+  if (list == nullptr) return attribute;
+  xmlAttrPtr last = list;
+  while (last->next != nullptr) last = last->next;
+  last->next = attribute;
+  attribute->prev = last;
+  return list;
+}
+
+}  // namespace
+
+void PartArena::AddAttribute(xmlNodePtr node, const char* name, const char* value) {
+  const xmlChar* attributeName = Name(name);
+  xmlNodePtr text = nullptr;
+  bool shareable = true;
+  if (value != nullptr) text = ValueNode(node->doc, value, &shareable);
+  xmlAttrPtr prefix = node->properties;
+  bool prefixShared = prefix != nullptr && IsSharedList(prefix);
+  if (shareable && (prefix == nullptr || prefixShared)) {
+    SharedList* slot = FindList(prefix, attributeName, text);
+    if (slot != nullptr && slot->list != nullptr) {
+      node->properties = slot->list;
+      return;
+    }
+    if (slot != nullptr) {
+      xmlAttrPtr list = Append(CopyList(prefix, node), NewAttribute(node, attributeName, text));
+      slot->list = list;
+      ++listCount_;
+      MarkShared(list);
+      node->properties = list;
+      return;
+    }
+  }
+  if (prefixShared) node->properties = CopyList(prefix, node);
+  node->properties = Append(node->properties, NewAttribute(node, attributeName, text));
+}
+
+// The text node of an attribute value: the shared one of that value, or
+// a node of its own once the table of shared values is full
+// (*shared is then false).
+xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* shared) {
+  size_t length = std::strlen(value);
+  uint64_t hash = HashText(value, length);
+  for (size_t probe = hash % kSharedValues;; probe = (probe + 1) % kSharedValues) {
+    SharedValue& slot = values_[probe];
+    if (slot.node == nullptr) {
+      xmlNodePtr node = NewTextNode(document, value, length);
+      if (valueCount_ >= kSharedValues * 3 / 4) {
+        *shared = false;
+        return node;
+      }
+      slot = {hash, length, node};
+      ++valueCount_;
+      return node;
+    }
+    if (slot.hash == hash && slot.length == length &&
+        std::memcmp(slot.node->content, value, length) == 0) {
+      return slot.node;
+    }
+  }
+}
+
+// The slot of the list `prefix` followed by (name, value): filled when
+// that list is shared already, empty when it may become so, null when
+// the table is full.
+PartArena::SharedList* PartArena::FindList(xmlAttrPtr prefix, const xmlChar* name,
+                                           xmlNodePtr value) {
+  uint64_t hash = HashPointer(prefix) ^ (HashPointer(name) >> 7) ^ (HashPointer(value) >> 13);
+  hash *= 0xff51afd7ed558ccdULL;
+  for (size_t probe = SlotOf<kSharedLists>(hash);; probe = (probe + 1) % kSharedLists) {
+    SharedList& slot = lists_[probe];
+    if (slot.list == nullptr) {
+      if (listCount_ >= kSharedLists * 3 / 4) return nullptr;
+      slot = {prefix, name, value, nullptr};
+      return &slot;
+    }
+    if (slot.prefix == prefix && slot.name == name && slot.value == value) return &slot;
+  }
+}
+
+bool PartArena::IsSharedList(xmlAttrPtr list) const {
+  for (size_t probe = SlotOf<kSharedHeads>(HashPointer(list));;
+       probe = (probe + 1) % kSharedHeads) {
+    if (sharedHeads_[probe] == list) return true;
+    if (sharedHeads_[probe] == nullptr) return false;
+  }
+}
+
+// REQUIRES: fewer lists are shared than kSharedHeads / 2, which the
+// bound of lists_ keeps.
+void PartArena::MarkShared(xmlAttrPtr list) {
+  size_t probe = SlotOf<kSharedHeads>(HashPointer(list));
+  while (sharedHeads_[probe] != nullptr) probe = (probe + 1) % kSharedHeads;
+  sharedHeads_[probe] = list;
+}
+
+xmlAttrPtr PartArena::NewAttribute(xmlNodePtr owner, const xmlChar* name, xmlNodePtr value) {
+  auto* attribute = New<xmlAttr>();
+  attribute->type = XML_ATTRIBUTE_NODE;
+  attribute->name = name;
+  attribute->parent = owner;
+  attribute->doc = owner->doc;
+  attribute->children = value;
+  attribute->last = value;
+  if (value != nullptr && value->parent == nullptr) {
+    value->parent = reinterpret_cast<xmlNodePtr>(attribute);
+  }
+  return attribute;
+}
+
+// A private copy of the attributes of `list`, for `owner`.
+xmlAttrPtr PartArena::CopyList(xmlAttrPtr list, xmlNodePtr owner) {
+  xmlAttrPtr copy = nullptr;
+  for (; list != nullptr; list = list->next) {
+    copy = Append(copy, NewAttribute(owner, list->name, list->children));
+  }
+  return copy;
+}

@@ -1,0 +1,152 @@
+// The node store of a part document: its nodes, attributes, namespaces and
+// texts live in blocks owned by the document (memory/block_arena.h), and
+// the names in the document's dictionary, so that building and freeing a
+// part with millions of nodes costs a few allocations, not one per node.
+// Only xml.cpp makes part documents and links what the arena makes.
+//
+// Three kinds of sharing keep a part small:
+// - short texts sit inside their text node, in the room of the fields a
+//   text node does not use, as libxml2's own compact parser mode does;
+// - an attribute value is held by one text node per distinct value, whose
+//   parent is the first attribute that took it;
+// - an element's attribute list is shared with every element that has the
+//   same list, as long as it is made of shared values. A shared list is
+//   never changed (an attribute added later goes to a private copy), and
+//   each attribute of it has for parent the element that made the list
+//   first.
+// The tree reads and serialises like any libxml2 tree, attribute by
+// attribute; libxml2 frees none of it.
+#ifndef WMLWRITER_ELEMENTS_PART_ARENA_H_
+#define WMLWRITER_ELEMENTS_PART_ARENA_H_
+
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "memory/block_arena.h"
+
+static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*),
+              "a text node keeps a short text in its properties and nsDef fields");
+
+class PartArena {
+ public:
+  explicit PartArena(xmlDictPtr dictionary) : dictionary_(dictionary) {}
+  PartArena(const PartArena&) = delete;
+  PartArena& operator=(const PartArena&) = delete;
+
+  // The arena of a part document.
+  // REQUIRES: `document` was made by NewPartDocument (xml.h).
+  static PartArena& Of(const xmlDoc* document) {
+    return *static_cast<PartArena*>(document->_private);
+  }
+
+  // A zeroed libxml2 structure.
+  template <typename T>
+  T* New() {
+    return static_cast<T*>(arena_.Allocate(sizeof(T)));
+  }
+
+  // A zero-terminated copy of `length` bytes of `text`.
+  xmlChar* Copy(const char* text, size_t length) {
+    auto* copy = static_cast<xmlChar*>(arena_.Allocate(length + 1));
+    std::memcpy(copy, text, length);
+    return copy;
+  }
+
+  // An element node `qualifiedName` of `document`, not yet linked.
+  xmlNodePtr NewElement(xmlDoc* document, const char* qualifiedName) {
+    auto* node = New<xmlNode>();
+    node->type = XML_ELEMENT_NODE;
+    node->name = Name(qualifiedName);
+    node->doc = document;
+    return node;
+  }
+
+  // A text node of `document` holding a copy of `length` bytes of `text`,
+  // not yet linked.
+  xmlNodePtr NewTextNode(xmlDoc* document, const char* text, size_t length) {
+    auto* node = New<xmlNode>();
+    node->type = XML_TEXT_NODE;
+    node->name = xmlStringText;
+    node->doc = document;
+    if (length < kInsideText) {
+      auto* inside = reinterpret_cast<xmlChar*>(node) + offsetof(xmlNode, properties);
+      std::memcpy(inside, text, length);
+      inside[length] = '\0';
+      node->content = inside;
+    } else {
+      node->content = Copy(text, length);
+    }
+    return node;
+  }
+
+  // Appends the attribute `name` with `value` (none for null) to the
+  // element `node`, sharing the value and the list where it can.
+  void AddAttribute(xmlNodePtr node, const char* name, const char* value);
+
+ private:
+  // The room of a text node's unused properties and nsDef fields.
+  static constexpr size_t kInsideText = 2 * sizeof(void*);
+  // Room for every name of the model, so that few of them share a slot:
+  // a part with 256 slots looked up three times as many names.
+  static constexpr size_t kCachedNames = 1024;
+  static constexpr size_t kSharedValues = 1024;
+  static constexpr size_t kSharedLists = 4096;
+  static constexpr size_t kSharedHeads = 2 * kSharedLists;
+
+  struct CachedName {
+    const char* address;
+    const xmlChar* name;
+  };
+  struct SharedValue {
+    uint64_t hash;
+    size_t length;
+    xmlNodePtr node;  // null while the slot is empty
+  };
+  struct SharedList {
+    xmlAttrPtr prefix;  // the attributes before the last one, or null
+    const xmlChar* name;
+    xmlNodePtr value;
+    xmlAttrPtr list;  // null while the slot is empty
+  };
+
+  // The dictionary's copy of an element or attribute name. Names are
+  // mostly constant texts, so the last lookup of each address is kept; the
+  // text is compared all the same, as an address may be reused.
+  const xmlChar* Name(const char* name) {
+    uintptr_t address = reinterpret_cast<uintptr_t>(name);
+    CachedName& cached = names_[(address ^ (address >> 7)) % kCachedNames];
+    if (cached.address == name &&
+        std::strcmp(name, reinterpret_cast<const char*>(cached.name)) == 0) {
+      return cached.name;
+    }
+    const xmlChar* interned =
+        xmlDictLookup(dictionary_, reinterpret_cast<const xmlChar*>(name), -1);
+    if (interned == nullptr) throw std::bad_alloc();
+    cached = {name, interned};
+    return interned;
+  }
+
+  xmlNodePtr ValueNode(xmlDoc* document, const char* value, bool* shared);
+  SharedList* FindList(xmlAttrPtr prefix, const xmlChar* name, xmlNodePtr value);
+  bool IsSharedList(xmlAttrPtr list) const;
+  void MarkShared(xmlAttrPtr list);
+  xmlAttrPtr NewAttribute(xmlNodePtr owner, const xmlChar* name, xmlNodePtr value);
+  xmlAttrPtr CopyList(xmlAttrPtr list, xmlNodePtr owner);
+
+  xmlDictPtr dictionary_;  // owned by the xmlDoc
+  memory::BlockArena arena_;
+  CachedName names_[kCachedNames] = {};
+  std::vector<SharedValue> values_ = std::vector<SharedValue>(kSharedValues);
+  size_t valueCount_ = 0;
+  std::vector<SharedList> lists_ = std::vector<SharedList>(kSharedLists);
+  size_t listCount_ = 0;
+  std::vector<xmlAttrPtr> sharedHeads_ = std::vector<xmlAttrPtr>(kSharedHeads);
+};
+
+#endif  // WMLWRITER_ELEMENTS_PART_ARENA_H_

@@ -1,0 +1,253 @@
+#include "elements/part_writer.h"
+
+#include <libxml/parserInternals.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The serialiser of WritePartDocument and WritePartNode.
+class PartWriter {
+ public:
+  PartWriter(XmlOutput output, void* context)
+      : output_(output), context_(context), buffer_(new char[kBufferSize]) {}
+
+  bool WriteDocument(const xmlDoc* document) {
+    PutLiteral("<?xml version=");
+    PutQuoted(document->version != nullptr ? Chars(document->version) : "1.0");
+    PutLiteral(" encoding=\"UTF-8\"");
+    if (document->standalone == 0) PutLiteral(" standalone=\"no\"");
+    if (document->standalone == 1) PutLiteral(" standalone=\"yes\"");
+    PutLiteral("?>\n");
+    for (xmlNodePtr child = document->children; child != nullptr; child = child->next) {
+      WriteTree(child);
+      PutLiteral("\n");
+    }
+    Flush();
+    return !failed_;
+  }
+
+  bool WriteNode(const xmlNode* node) {
+    WriteTree(node);
+    Flush();
+    return !failed_;
+  }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kCachedNames = 512;
+  // The characters that libxml2 escapes in text, and in attribute values.
+  static constexpr char kTextEscapes[] = "<>&\r";
+  static constexpr char kAttributeEscapes[] = "<>&\r\"\t\n";
+
+  static const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+  // The element and its subtree, without recursion: nesting has no bound.
+  // Inlined into both callers: called from two places, the walk was no
+  // longer inlined, nor were the put helpers into it, and serialising took
+  // an eighth more instructions.
+  [[gnu::always_inline]] void WriteTree(const xmlNode* top) {
+    const xmlNode* node = top;
+    for (;;) {
+      if (node->type == XML_ELEMENT_NODE) {
+        PutLiteral("<");
+        PutName(node->ns, node->name);
+        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) WriteNamespace(ns);
+        for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
+             attribute = attribute->next) {
+          WriteAttribute(attribute);
+        }
+        if (node->children != nullptr) {
+          PutLiteral(">");
+          node = node->children;
+          continue;
+        }
+        PutLiteral("/>");
+      } else if (node->type == XML_TEXT_NODE && node->content != nullptr) {
+        if (node->name == xmlStringTextNoenc) {
+          Put(Chars(node->content));
+        } else {
+          PutEscaped(Chars(node->content), kTextEscapes);
+        }
+      }
+      // Leave the node: to its next sibling, closing every element that
+      // ends on the way up.
+      for (;;) {
+        if (node == top) return;
+        if (node->next != nullptr) {
+          node = node->next;
+          break;
+        }
+        node = node->parent;
+        PutLiteral("</");
+        PutName(node->ns, node->name);
+        PutLiteral(">");
+      }
+    }
+  }
+
+  void WriteNamespace(xmlNsPtr ns) {
+    if (ns->type != XML_NAMESPACE_DECL || ns->href == nullptr) return;
+    if (ns->prefix != nullptr && std::strcmp(Chars(ns->prefix), "xml") == 0) return;
+    if (ns->prefix != nullptr) {
+      PutLiteral(" xmlns:");
+      Put(Chars(ns->prefix));
+    } else {
+      PutLiteral(" xmlns");
+    }
+    PutLiteral("=");
+    PutQuoted(Chars(ns->href));
+  }
+
+  void WriteAttribute(xmlAttrPtr attribute) {
+    PutLiteral(" ");
+    PutName(attribute->ns, attribute->name);
+    PutLiteral("=\"");
+    for (xmlNodePtr value = attribute->children; value != nullptr; value = value->next) {
+      if (value->type == XML_TEXT_NODE) {
+        if (value->content != nullptr) PutEscaped(Chars(value->content), kAttributeEscapes);
+      } else if (value->type == XML_ENTITY_REF_NODE) {
+        PutLiteral("&");
+        Put(Chars(value->name));
+        PutLiteral(";");
+      }
+    }
+    PutLiteral("\"");
+  }
+
+  void PutName(xmlNsPtr ns, const xmlChar* name) {
+    if (ns != nullptr && ns->prefix != nullptr) {
+      Put(Chars(ns->prefix));
+      PutLiteral(":");
+    }
+    // A part's names are interned and never change while it is written,
+    // so the length of each is measured once.
+    uintptr_t address = reinterpret_cast<uintptr_t>(name);
+    CachedName& cached = names_[(address ^ (address >> 9)) % kCachedNames];
+    if (cached.name != name) cached = {name, std::strlen(Chars(name))};
+    Put(Chars(name), cached.length);
+  }
+
+  // A value in double quotes; one holding a double quote in single quotes,
+  // or, holding both kinds, in double quotes with "&quot;".
+  void PutQuoted(const char* text) {
+    if (std::strchr(text, '"') == nullptr) {
+      PutLiteral("\"");
+      Put(text);
+      PutLiteral("\"");
+    } else if (std::strchr(text, '\'') == nullptr) {
+      PutLiteral("'");
+      Put(text);
+      PutLiteral("'");
+    } else {
+      PutLiteral("\"");
+      PutEscaped(text, "\"");
+      PutLiteral("\"");
+    }
+  }
+
+  // `text` with each character of `escapes` replaced by its reference.
+  void PutEscaped(const char* text, const char* escapes) {
+    for (;;) {
+      size_t run = std::strcspn(text, escapes);
+      Put(text, run);
+      text += run;
+      switch (*text) {
+        case '\0':
+          return;
+        case '<':
+          PutLiteral("&lt;");
+          break;
+        case '>':
+          PutLiteral("&gt;");
+          break;
+        case '&':
+          PutLiteral("&amp;");
+          break;
+        case '\r':
+          PutLiteral("&#13;");
+          break;
+        case '"':
+          PutLiteral("&quot;");
+          break;
+        case '\t':
+          PutLiteral("&#9;");
+          break;
+        default:  // '\n'
+          PutLiteral("&#10;");
+          break;
+      }
+      ++text;
+    }
+  }
+
+  template <size_t N>
+  void PutLiteral(const char (&text)[N]) {
+    Put(text, N - 1);
+  }
+
+  void Put(const char* text) { Put(text, std::strlen(text)); }
+
+  void Put(const char* bytes, size_t length) {
+    if (length > kBufferSize - used_) {
+      PutBeyondBuffer(bytes, length);
+      return;
+    }
+    char* to = buffer_.get() + used_;
+    used_ += length;
+    if (length >= 8 && length <= 16) {
+      // Most pieces are names and short values: two overlapping words.
+      uint64_t head, tail;
+      std::memcpy(&head, bytes, 8);
+      std::memcpy(&tail, bytes + length - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + length - 8, &tail, 8);
+      return;
+    }
+    std::memcpy(to, bytes, length);
+  }
+
+  void PutBeyondBuffer(const char* bytes, size_t length) {
+    Flush();
+    if (length > kBufferSize) {
+      Send(bytes, length);
+      return;
+    }
+    std::memcpy(buffer_.get(), bytes, length);
+    used_ = length;
+  }
+
+  void Flush() {
+    Send(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+  void Send(const char* bytes, size_t length) {
+    if (failed_ || length == 0) return;
+    if (!output_(context_, bytes, length)) failed_ = true;
+  }
+
+  struct CachedName {
+    const xmlChar* name;
+    size_t length;
+  };
+
+  XmlOutput output_;
+  void* context_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
+  bool failed_ = false;
+  CachedName names_[kCachedNames] = {};
+};
+
+}  // namespace
+
+bool WritePartDocument(const xmlDoc* document, XmlOutput output, void* context) {
+  return PartWriter(output, context).WriteDocument(document);
+}
+
+bool WritePartNode(const xmlNode* node, XmlOutput output, void* context) {
+  return PartWriter(output, context).WriteNode(node);
+}
