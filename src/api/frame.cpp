@@ -55,11 +55,7 @@ Section& CurrentSectionOrDefault() {
 }
 
 WordProcessingMLHeaderFooter* InnermostHeaderFooter() {
-  const std::vector<Element*>& entries = containerStack.entries();
-  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    if (auto* part = dynamic_cast<WordProcessingMLHeaderFooter*>(*entry)) return part;
-  }
-  return nullptr;
+  return containerStack.innermostHeaderFooter();
 }
 
 void DiscardDocument() {

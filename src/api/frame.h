@@ -22,10 +22,22 @@
 // exit still finds something to pop.
 class ContainerStack {
  public:
-  void clear() { entries_.clear(); }
-  void push(Element* entry) { entries_.push_back(entry); }
+  void clear() {
+    entries_.clear();
+    headerFooterPositions_.clear();
+  }
+  void push(Element* entry) {
+    if (dynamic_cast<WordProcessingMLHeaderFooter*>(entry) != nullptr) {
+      headerFooterPositions_.push_back(entries_.size());
+    }
+    entries_.push_back(entry);
+  }
   void pop() {
-    if (!entries_.empty()) entries_.pop_back();
+    if (entries_.empty()) return;
+    entries_.pop_back();
+    if (!headerFooterPositions_.empty() && headerFooterPositions_.back() == entries_.size()) {
+      headerFooterPositions_.pop_back();
+    }
   }
   bool empty() const { return entries_.empty(); }
   size_t size() const { return entries_.size(); }
@@ -44,17 +56,28 @@ class ContainerStack {
   void popIf(bool orNull) {
     if (topAs<T>() != nullptr || (orNull && topIsNull())) pop();
   }
-  // Replaces every entry that points at `destroyed` (a container that was
-  // absorbed into another one) by `replacement`, which may be null.
+  // Replaces every entry that points at `destroyed` (a paragraph that was
+  // absorbed into another one) by `replacement`, a paragraph or null. Only
+  // paragraphs are absorbed, so the header and footer positions stay.
   void replace(const Element* destroyed, Element* replacement) {
     for (Element*& entry : entries_) {
       if (entry == destroyed) entry = replacement;
     }
   }
+  // The header or footer part nearest the top, or null when none is open.
+  // Kept as entries come and go, so that asking costs nothing however deep
+  // the stack is.
+  WordProcessingMLHeaderFooter* innermostHeaderFooter() const {
+    if (headerFooterPositions_.empty()) return nullptr;
+    return static_cast<WordProcessingMLHeaderFooter*>(entries_[headerFooterPositions_.back()]);
+  }
   const std::vector<Element*>& entries() const { return entries_; }
 
  private:
   std::vector<Element*> entries_;
+  // The positions in `entries_` of the header and footer parts, outermost
+  // first.
+  std::vector<size_t> headerFooterPositions_;
 };
 
 // The document under construction; null when there is none.
