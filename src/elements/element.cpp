@@ -267,3 +267,10 @@ xmlNodePtr OnOffElement::Write(WordProcessingMLDocument* /*document*/, xmlNodePt
   SetSwitchAttr(node, "w:val", value);
   return node;
 }
+
+xmlNodePtr TextValueElement::Write(WordProcessingMLDocument* /*document*/,
+                                   xmlNodePtr parent) const {
+  xmlNodePtr node = NewElementNode(*this, parent);
+  if (node != nullptr) SetAttr(node, "w:val", value.c_str());
+  return node;
+}

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "elements/xml.h"
@@ -201,6 +202,16 @@ class OnOffElement : public Element {
   explicit OnOffElement(const char* qualifiedName) : Element(qualifiedName) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return value == 0 || value == 1; }
+};
+
+// A text: left out while empty.
+class TextValueElement : public Element {
+ public:
+  std::string value;
+
+  explicit TextValueElement(const char* qualifiedName) : Element(qualifiedName) {}
+  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  bool HasContent() const override { return !value.empty(); }
 };
 
 // A whole number: left out at `Unset`, else written as the nearest value

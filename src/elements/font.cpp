@@ -6,12 +6,6 @@ xmlNodePtr CharSet::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr par
   return node;
 }
 
-xmlNodePtr Panose::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  SetAttr(node, "w:val", value.c_str());
-  return node;
-}
-
 std::array<const Element*, 4> Font::Members() const { return {&charset, &pitch, &family, &panose}; }
 
 bool Font::HasContent() const { return !fontName.empty() || AnyHasContent(Members()); }

@@ -44,13 +44,9 @@ class Pitch : public KeywordElement<kPitchNames> {
 };
 
 // <w:panose1 w:val/>: 20 upper-case hexadecimal digits; empty is unset.
-class Panose : public Element {
+class Panose : public TextValueElement {
  public:
-  std::string value;
-
-  Panose() : Element("w:panose1") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return !value.empty(); }
+  Panose() : TextValueElement("w:panose1") {}
 };
 
 // <w:font w:name>: a copyable value. The children are written charset,

@@ -123,13 +123,6 @@ xmlNodePtr FrameProperties::Write(WordProcessingMLDocument*, xmlNodePtr parent) 
   return node;
 }
 
-// <w:numId w:val/>
-xmlNodePtr ReferencedNumberingElement::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  if (node != nullptr) SetAttr(node, "w:val", value.c_str());
-  return node;
-}
-
 bool NumberingProperties::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:numPr>: w:ilvl w:numId

@@ -141,13 +141,9 @@ class NumberingLevel : public IntegerElement<kUnset> {
 };
 
 // <w:numId w:val/>: the id of a list instance; empty is unset.
-class ReferencedNumberingElement : public Element {
+class ReferencedNumberingElement : public TextValueElement {
  public:
-  std::string value;
-
-  ReferencedNumberingElement() : Element("w:numId") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return !value.empty(); }
+  ReferencedNumberingElement() : TextValueElement("w:numId") {}
 };
 
 // <w:numPr>: list membership, level then list id.

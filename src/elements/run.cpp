@@ -23,12 +23,6 @@ xmlNodePtr Color::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
-xmlNodePtr Language::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
-  xmlNodePtr node = NewElementNode(*this, parent);
-  if (node != nullptr) SetAttr(node, "w:val", value.c_str());
-  return node;
-}
-
 // <w:rFonts w:ascii w:hAnsi w:eastAsia w:cs/>
 xmlNodePtr RunFonts::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);

@@ -105,13 +105,9 @@ class VerticalAlignment : public KeywordElement<kVerticalAlignmentNames> {
 };
 
 // <w:lang w:val/>: a language tag ("en-US"); empty is unset.
-class Language : public Element {
+class Language : public TextValueElement {
  public:
-  std::string value;
-
-  Language() : Element("w:lang") {}
-  xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
-  bool HasContent() const override { return !value.empty(); }
+  Language() : TextValueElement("w:lang") {}
 };
 
 // <w:rFonts w:ascii w:hAnsi w:eastAsia w:cs/>: written only when `ascii` is
