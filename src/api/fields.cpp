@@ -8,15 +8,13 @@
 #include "api/frame.h"
 #include "api/host_text.h"
 #include "api/hyperlink_target.h"
+#include "api/placement.h"
 #include "elements/field.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
 
 namespace {
 
-// `_HYPERLINKFORMAT::location`.
-constexpr int32_t kInLastHeader = 1;
-constexpr int32_t kInLastFooter = 2;
 // `_RANGE::type`.
 constexpr int32_t kCheckBox = 57;
 constexpr int32_t kCircledText = 58;
@@ -29,19 +27,6 @@ void AppendToTopParagraph(std::unique_ptr<TextRun> run) {
   if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
     paragraph->AddChild(std::move(run));
   }
-}
-
-// Registers the target where the link lives. A header or footer named
-// before any exists has nowhere else to go than the body.
-std::string RegisterHyperlink(WordProcessingMLDocument& document, int32_t location,
-                              const std::string& url) {
-  if (location == kInLastHeader && !document.headers.empty()) {
-    return document.headers.back().AddHyperlink(url);
-  }
-  if (location == kInLastFooter && !document.footers.empty()) {
-    return document.footers.back().AddHyperlink(url);
-  }
-  return document.AddHyperlink(url);
 }
 
 // A form field's name has at most this many characters in the format;
@@ -135,7 +120,7 @@ void AddHyperLink(_HYPERLINKFORMAT* link) {
       currentHyperlinkId.clear();
       return;
     }
-    currentHyperlinkId = RegisterHyperlink(document, link->location, UriFromAddress(address));
+    currentHyperlinkId = RelateHyperlink(document, link->location, UriFromAddress(address));
   });
 }
 

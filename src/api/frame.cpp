@@ -54,10 +54,6 @@ Section& CurrentSectionOrDefault() {
   return body.AppendSection(Section());
 }
 
-WordProcessingMLHeaderFooter* InnermostHeaderFooter() {
-  return containerStack.innermostHeaderFooter();
-}
-
 void DiscardDocument() {
   theDocument.reset();
   // The entries point into the destroyed document; nothing may reach them.

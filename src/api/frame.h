@@ -110,11 +110,6 @@ WordProcessingMLDocument& CurrentDocument();
 // container stack.
 Section& CurrentSectionOrDefault();
 
-// The header or footer part that the top of the container stack belongs
-// to, or null when it stands in the body. Every container opened while a
-// part is open goes into that part, so this is the part nearest the top.
-WordProcessingMLHeaderFooter* InnermostHeaderFooter();
-
 // Destroys the document under construction, if any, and forgets the open
 // containers, which pointed into it.
 void DiscardDocument();

@@ -14,11 +14,10 @@
 #include "api/frame.h"
 #include "api/host_units.h"
 #include "api/paragraph_format.h"
+#include "api/placement.h"
 #include "elements/drawing.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
-#include "elements/table.h"
-#include "elements/vml.h"
 
 namespace {
 
@@ -53,31 +52,6 @@ void AttachImage(DrawingObjectProperties& docPr, PictureDrawing& picture, int nu
   docPr.id = number;
   picture.nonVisual.drawingProperties.id = number;
   picture.fill.blip.relationshipId = relationshipId;
-}
-
-// ----- The inline picture -----
-
-// Gives the picture's paragraph to the container on top of the stack, as
-// AddParagraph would; null (the paragraph destroyed) when the top takes no
-// paragraph.
-Paragraph* PlaceParagraph(std::unique_ptr<Paragraph> paragraph) {
-  if (auto* part = containerStack.topAs<WordProcessingMLHeaderFooter>()) {
-    return &part->AppendParagraph(std::move(paragraph));
-  }
-  if (auto* cell = containerStack.topAs<Cell>()) {
-    Paragraph* stored = paragraph.get();
-    cell->AddChild(std::move(paragraph));
-    return stored;
-  }
-  if (auto* box = containerStack.topAs<TextBox>()) {
-    Paragraph* stored = paragraph.get();
-    box->content.AddChild(std::move(paragraph));
-    return stored;
-  }
-  if (auto* section = containerStack.topAs<Section>()) {
-    return &section->AppendParagraph(std::move(paragraph));
-  }
-  return nullptr;
 }
 
 // ----- The anchored picture -----
@@ -205,65 +179,6 @@ std::unique_ptr<AnchorDrawing> NewAnchor(const _IRREGULARPICTUREFORMAT& format) 
   return anchor;
 }
 
-std::unique_ptr<Paragraph> ParagraphWith(std::unique_ptr<TextRun> run) {
-  auto paragraph = std::make_unique<Paragraph>();
-  paragraph->AddChild(std::move(run));
-  return paragraph;
-}
-
-// The paragraph that carries the text box on top of the stack: AddTextBox
-// put the box into the last paragraph of the header or footer part it
-// stands in, or else of the current section.
-Paragraph* CarrierOfTopTextBox() {
-  if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
-    return part->blocks.lastParagraph;
-  }
-  Section* section = CurrentDocument().body.LastSection();
-  return section == nullptr ? nullptr : section->blocks.lastParagraph;
-}
-
-bool IsRunCarrying(const Element* child, const Element& object) {
-  const auto* run = dynamic_cast<const TextRun*>(child);
-  return run != nullptr && run->children.back() == &object;
-}
-
-// The picture takes the place of the open text box: the run that carries
-// the box, with everything added to the box, gives way to the picture's
-// run, and the box's entry becomes null for AddTextBoxFinished to pop.
-// Only that run is ever removed; should another object have followed it
-// into the paragraph, the box stays and the picture joins it there. False
-// when the box's paragraph cannot be found.
-bool ReplaceTopTextBox(TextBox& box, std::unique_ptr<TextRun> run) {
-  Paragraph* carrier = CarrierOfTopTextBox();
-  if (carrier == nullptr) return false;
-  containerStack.replace(&box, nullptr);
-  if (IsRunCarrying(carrier->children.back(), box)) carrier->RemoveLastChild();
-  carrier->AddChild(std::move(run));
-  return true;
-}
-
-// Anchors the picture's run in the open paragraph, or in a new paragraph
-// of the open cell or section, or in place of the open text box. False
-// when the top of the stack is none of these.
-bool PlaceAnchorRun(std::unique_ptr<TextRun> run) {
-  if (auto* paragraph = containerStack.topAs<Paragraph>()) {
-    paragraph->AddChild(std::move(run));
-    return true;
-  }
-  if (auto* cell = containerStack.topAs<Cell>()) {
-    cell->AddChild(ParagraphWith(std::move(run)));
-    return true;
-  }
-  if (auto* box = containerStack.topAs<TextBox>()) return ReplaceTopTextBox(*box, std::move(run));
-  if (auto* section = containerStack.topAs<Section>()) {
-    // The run goes in after the paragraph has absorbed an object-only one
-    // before it, so that consecutive pictures keep their order.
-    section->AppendParagraph(std::make_unique<Paragraph>()).AddChild(std::move(run));
-    return true;
-  }
-  return false;
-}
-
 // ----- The image bytes -----
 
 // Stores the bytes as a new media part of the document; the picture's
@@ -275,9 +190,7 @@ int RegisterImage(const unsigned char* data, unsigned long size, IMF_FORMAT form
   }
   const int number =
       CurrentDocument().AddImagePart(data, static_cast<uint32_t>(size), format, relationshipId);
-  if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
-    part->AddImageRelationship(relationshipId);
-  }
+  RelateImageWhereShown(relationshipId);
   return number;
 }
 

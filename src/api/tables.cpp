@@ -15,11 +15,7 @@
 
 #include "api/frame.h"
 #include "api/host_units.h"
-#include "elements/paragraph.h"
-#include "elements/section.h"
-#include "elements/table.h"
-#include "elements/vml.h"
-#include "parts/WordProcessingMLHeaderFooter.h"
+#include "api/placement.h"
 
 namespace {
 
@@ -44,58 +40,6 @@ std::unique_ptr<Paragraph> SpacerParagraph(int32_t before, int32_t after) {
   spacing.lineRule = kLineRuleExact;
   return spacer;
 }
-
-// The containers that hold tables: a cell, a text box, a section or, when
-// the host has asked for tables there, a header or footer part, as found on
-// top of the container stack. At most one is set.
-struct BlockContainer {
-  Cell* cell = nullptr;
-  TextBox* textBox = nullptr;
-  Section* section = nullptr;
-  WordProcessingMLHeaderFooter* part = nullptr;
-
-  static BlockContainer OnTop() {
-    return {
-        containerStack.topAs<Cell>(), containerStack.topAs<TextBox>(),
-        containerStack.topAs<Section>(),
-        tablesInHeadersAndFooters ? containerStack.topAs<WordProcessingMLHeaderFooter>() : nullptr};
-  }
-  bool exists() const {
-    return cell != nullptr || textBox != nullptr || section != nullptr || part != nullptr;
-  }
-
-  // Adds a spacer paragraph, which a section or a part keeps out of the
-  // join.
-  // REQUIRES: exists().
-  void AddParagraph(std::unique_ptr<Paragraph> paragraph) const {
-    if (cell != nullptr) {
-      cell->AddChild(std::move(paragraph));
-    } else if (textBox != nullptr) {
-      textBox->content.AddChild(std::move(paragraph));
-    } else if (section != nullptr) {
-      section->AppendSpacerParagraph(std::move(paragraph));
-    } else {
-      AppendSpacerBlock(part->blocks, std::move(paragraph));
-    }
-  }
-
-  // REQUIRES: exists(). A section or a part takes the table straight into
-  // its blocks: its last paragraph stays the one that later object-only
-  // content may join.
-  Table& AddTable(std::unique_ptr<Table> table) const {
-    Table& stored = *table;
-    if (cell != nullptr) {
-      cell->AddChild(std::move(table));
-    } else if (textBox != nullptr) {
-      textBox->content.AddChild(std::move(table));
-    } else if (section != nullptr) {
-      section->blocks.Add(std::move(table));
-    } else {
-      part->blocks.Add(std::move(table));
-    }
-    return stored;
-  }
-};
 
 // A table in a right-to-left section (or in a header or footer of one) or
 // text box lays out its columns from the right. A text box that holds a table cannot keep a
@@ -190,7 +134,7 @@ std::unique_ptr<Cell> CellFromHost(const _TABLECELLFORMAT& record) {
 
 void AddTable(_TABLEFORMAT* format) {
   InExportFrame(ExportCall("AddTable", format), [&] {
-    const BlockContainer container = BlockContainer::OnTop();
+    const BlockContainer container = BlockContainer::OnTopForTable();
     if (!container.exists()) {
       // Nothing is built, but ExitTable still finds its entry.
       containerStack.push(nullptr);
@@ -200,7 +144,7 @@ void AddTable(_TABLEFORMAT* format) {
     std::unique_ptr<Table> table = TableFromHost(*format);
     ApplyContainerDirection(container, *table);
     if (format->spaceBefore > kSpacerLineHeight) {
-      container.AddParagraph(SpacerParagraph(format->spaceBefore - kSpacerLineHeight, 0));
+      container.AddSpacerParagraph(SpacerParagraph(format->spaceBefore - kSpacerLineHeight, 0));
     }
     containerStack.push(&container.AddTable(std::move(table)));
   });
@@ -252,7 +196,8 @@ void ExitTable(long spaceAfter) {
     if (spaceAfter <= kSpacerLineHeight) return;
     // The host's value is 32 bits; a wider long is clamped, not wrapped.
     const long after = std::min<long>(spaceAfter - kSpacerLineHeight, INT32_MAX);
-    const BlockContainer container = BlockContainer::OnTop();
-    if (container.exists()) container.AddParagraph(SpacerParagraph(0, static_cast<int32_t>(after)));
+    const BlockContainer container = BlockContainer::OnTopForTable();
+    if (container.exists())
+      container.AddSpacerParagraph(SpacerParagraph(0, static_cast<int32_t>(after)));
   });
 }

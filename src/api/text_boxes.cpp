@@ -13,6 +13,7 @@
 #include "api/frame.h"
 #include "api/host_units.h"
 #include "api/page_colours.h"
+#include "api/placement.h"
 #include "elements/paragraph.h"
 #include "elements/vml.h"
 
@@ -296,14 +297,7 @@ bool AddTextBox(_BOX* box) {
     if (box == nullptr) throw MissingRecord("AddTextBox needs a box");
     std::unique_ptr<TextBox> textBox = NewTextBox(*box);
     TextBox* stored = textBox.get();
-    // A box opened in a header or footer, also inside one of its
-    // paragraphs, stays there; anywhere else (also inside a cell or an open
-    // paragraph) it belongs to the current section.
-    if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
-      part->AppendInlineObject(std::move(textBox));
-    } else {
-      CurrentSectionOrDefault().AppendInlineObject(std::move(textBox));
-    }
+    PlaceFloatingObject(std::move(textBox));
     containerStack.push(stored);
     return true;
   });
@@ -318,11 +312,7 @@ void AddRuleLine(_RuleLine* line) {
   InExportFrame(ExportCall("AddRuleLine", line), [&] {
     if (line == nullptr) throw MissingRecord("AddRuleLine needs a rule line");
     // A line drawn in a header or footer repeats on its pages.
-    if (WordProcessingMLHeaderFooter* part = InnermostHeaderFooter()) {
-      part->AppendInlineObject(NewRuleLine(*line));
-    } else {
-      CurrentSectionOrDefault().AppendInlineObject(NewRuleLine(*line));
-    }
+    PlaceFloatingObject(NewRuleLine(*line));
   });
 }
 

@@ -7,10 +7,9 @@
 #include "api/frame.h"
 #include "api/host_text.h"
 #include "api/paragraph_format.h"
+#include "api/placement.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
-#include "elements/table.h"
-#include "elements/vml.h"
 #include "host/host.h"
 
 namespace {
@@ -77,17 +76,18 @@ void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
   ApplyParagraphFormat(*continuation, *paragraphFormat);
 
   containerStack.pop();
-  if (Section* section = containerStack.topAs<Section>()) {
+  const BlockContainer container = BlockContainer::OnTop();
+  if (container.section != nullptr) {
     // Like any font size, one that comes to less than a half-point is not
     // written; the letter then keeps its own size.
     if (dropCap.properties.dropCapSize >= 1) {
       letter.properties.size.value = dropCap.properties.dropCapSize;
     }
     // The continuation takes the letter paragraph's place on the stack.
-    containerStack.push(&section->AppendParagraph(std::move(continuation)));
+    containerStack.push(&container.AddParagraph(std::move(continuation)));
     return;
   }
-  if (containerStack.topAs<Cell>() != nullptr || containerStack.topAs<TextBox>() != nullptr) {
+  if (container.cell != nullptr || container.textBox != nullptr) {
     dropCap.properties.suppressFrame = true;
     dropCap.properties.suppressIndentation = false;
   }
