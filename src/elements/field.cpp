@@ -46,18 +46,20 @@ xmlNodePtr FieldCode::Write(WordProcessingMLDocument* document, xmlNodePtr paren
 
 // <w:r><w:fldChar begin><w:ffData><w:name/><w:checkBox><w:size/><w:checked/>
 // </w:checkBox></w:ffData></w:fldChar><w:instrText>FORMCHECKBOX</w:instrText></w:r>
-xmlNodePtr CheckBoxBegin::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
+xmlNodePtr CheckBoxBegin::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr run = NewChild(parent, name);
   if (run == nullptr) return nullptr;
   xmlNodePtr formData = NewChild(AddFieldChar(run, "begin"), "w:ffData");
   AddFieldName(formData, fieldName);
   xmlNodePtr checkBox = NewChild(formData, "w:checkBox");
-  if (size != kUnset) SetIntAttr(NewChild(checkBox, "w:size"), "w:val", size, kNonNegative);
-  // A w:checked without a value would mean checked: leave out a state that
-  // is neither on nor off.
-  if (checkState == 0 || checkState == 1) {
-    SetSwitchAttr(NewChild(checkBox, "w:checked"), "w:val", checkState);
-  }
+  IntegerElement<kUnset, kNonNegative> boxSize("w:size");
+  boxSize.value = size;
+  boxSize.Write(document, checkBox);
+  // A state that is neither on nor off writes no w:checked, which would
+  // mean checked.
+  OnOffElement checked("w:checked");
+  checked.value = checkState;
+  checked.Write(document, checkBox);
   AddInstruction(run, "FORMCHECKBOX");
   return run;
 }

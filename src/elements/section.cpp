@@ -212,9 +212,9 @@ void Section::WriteProperties(WordProcessingMLDocument* document, xmlNodePtr par
   if (node == nullptr) return;
   for (const HeaderFooterReference& reference : headerReferences) reference.Write(document, node);
   for (const HeaderFooterReference& reference : footerReferences) reference.Write(document, node);
-  if (const char* type = Keyword(kSectionTypeNames, sectionType)) {
-    SetAttr(NewChild(node, "w:type"), "w:val", type);
-  }
+  KeywordElement<kSectionTypeNames> type("w:type");
+  type.value = sectionType;
+  type.Write(document, node);
   WriteMembers(document, node, Members());
   // Right to left has no text direction word (textFlow writes nothing for
   // it); the section says it with w:bidi, which follows w:textDirection.
