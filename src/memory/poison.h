@@ -9,14 +9,27 @@
 
 #include <cstddef>
 
+// g++ says that AddressSanitizer is on with __SANITIZE_ADDRESS__, clang
+// with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define WMLWRITER_MEMORY_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WMLWRITER_MEMORY_POISONS 1
+#endif
+#endif
+
+#if defined(WMLWRITER_MEMORY_POISONS)
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace memory {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WMLWRITER_MEMORY_POISONS)
+
+// Whether the allocators poison what they do not hand out.
+constexpr bool kPoisons = true;
 
 // Memory that no object holds: any access to it is reported.
 inline void Poison(const void* memory, size_t size) noexcept {
@@ -45,6 +58,7 @@ inline void UnregisterLeakRoots(const void* block, size_t size) noexcept {
 
 #else
 
+constexpr bool kPoisons = false;
 inline void Poison(const void*, size_t) noexcept {}
 inline void Unpoison(const void*, size_t) noexcept {}
 inline bool IsPoisoned(const void*) noexcept { return false; }

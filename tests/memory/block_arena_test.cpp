@@ -53,9 +53,7 @@ TEST(BlockArena, AllocationsAreZeroedAlignedAndApartAcrossEveryKindOfBlock) {
 }
 
 TEST(BlockArena, TheRestOfABlockIsPoisonedUnderTheSanitizer) {
-#if !defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "built without AddressSanitizer";
-#endif
+  if (!kPoisons) GTEST_SKIP() << "built without AddressSanitizer";
   BlockArena arena;
   auto* first = static_cast<char*>(arena.Allocate(24));
   EXPECT_FALSE(IsPoisoned(first));

@@ -96,14 +96,8 @@ TEST(FreeListHeap, StartsAfreshWhenTheLastSlotIsReleased) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 TEST(FreeListHeap, ReleasedSlotsAndTheRestOfABlockArePoisonedUnderTheSanitizer) {
-  if (!kSanitized) GTEST_SKIP() << "built without AddressSanitizer";
+  if (!kPoisons) GTEST_SKIP() << "built without AddressSanitizer";
   FreeListHeap heap;
   auto* kept = static_cast<char*>(heap.Allocate(40));
   auto* released = static_cast<char*>(heap.Allocate(40));
@@ -122,7 +116,7 @@ TEST(FreeListHeap, ReleasedSlotsAndTheRestOfABlockArePoisonedUnderTheSanitizer) 
 }
 
 TEST(FreeListHeapDeathTest, AReadOfAReleasedSlotIsReportedUnderTheSanitizer) {
-  if (!kSanitized) GTEST_SKIP() << "built without AddressSanitizer";
+  if (!kPoisons) GTEST_SKIP() << "built without AddressSanitizer";
   FreeListHeap heap;
   auto* keep = static_cast<int*>(heap.Allocate(sizeof(int)));
   auto* slot = static_cast<volatile int*>(heap.Allocate(sizeof(int)));
