@@ -12,12 +12,6 @@ constexpr const char* kRunProperties = "//w:body/w:p[1]/w:r[1]/w:rPr";
 
 class CharFormatTest : public SectionHostTest {
  protected:
-  static _CHARFORMAT Arial() {
-    _CHARFORMAT format{};
-    format.fontName = u"Arial";
-    return format;
-  }
-
   // One paragraph with one run "x" of `format`.
   static void AddRunOf(_CHARFORMAT format) {
     AddParagraph(nullptr);

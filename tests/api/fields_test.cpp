@@ -15,12 +15,6 @@ constexpr int32_t kInBody = 0;
 constexpr int32_t kInLastHeader = 1;
 constexpr int32_t kInLastFooter = 2;
 
-_CHARFORMAT Arial() {
-  _CHARFORMAT format{};
-  format.fontName = u"Arial";
-  return format;
-}
-
 _CHARFORMAT LinkRun() {
   _CHARFORMAT format = Arial();
   format.flags = kHyperlinkFlag;

@@ -29,6 +29,22 @@ void ExpectMaverr(Call call, const char* what = "the call") {
   }
 }
 
+// Generates the document under construction, which a HostTest created on
+// its in-memory target, and opens the written package; the package is
+// checked as Package::ExpectSound does with `alsoAllowed` and `alsoIgnored`.
+inline Package GenerateTestDocument(const std::vector<Deviation>& alsoAllowed = {},
+                                    const SchemaErrorFilter& alsoIgnored = nullptr) {
+  EXPECT_TRUE(GenerateOOXMLDocument());
+  std::optional<std::string> bytes = wmlhost::ReadStream("*test.docx");
+  if (!bytes) {
+    ADD_FAILURE() << "nothing was written to the target";
+    return Package::FromBytes(std::string());
+  }
+  Package package = Package::FromBytes(*bytes);
+  package.ExpectSound(alsoAllowed, alsoIgnored);
+  return package;
+}
+
 class HostTest : public ::testing::Test {
  protected:
   static constexpr const char16_t* kTarget = u"*test.docx";
@@ -44,17 +60,75 @@ class HostTest : public ::testing::Test {
   // checked against the schema (allowing `alsoAllowed` besides the always
   // allowed forms), for references that resolve and against the reader rules.
   Package Generate(const std::vector<Deviation>& alsoAllowed = {}) {
-    EXPECT_TRUE(GenerateOOXMLDocument());
-    std::optional<std::string> bytes = wmlhost::ReadStream("*test.docx");
-    if (!bytes) {
-      ADD_FAILURE() << "nothing was written to the target";
-      return Package::FromBytes(std::string());
-    }
-    Package package = Package::FromBytes(*bytes);
-    package.ExpectSound(alsoAllowed);
-    return package;
+    return GenerateTestDocument(alsoAllowed);
   }
 };
+
+// A run record in Arial, every other field zero.
+inline _CHARFORMAT Arial() {
+  _CHARFORMAT format{};
+  format.fontName = u"Arial";
+  return format;
+}
+
+// A paragraph holding `text` in Arial, wherever the top of the stack puts
+// it.
+inline void AddTextParagraph(const char16_t* text) {
+  AddParagraph(nullptr);
+  _CHARFORMAT format = Arial();
+  AddTextRun(text, &format, nullptr);
+  ExitParagraph();
+}
+
+// The record of the cell that starts in `row` and covers `column` alone,
+// `width` twips wide; every other field is zero.
+inline _TABLECELLFORMAT ContentCell(int32_t row, int32_t column, int32_t width = 2000) {
+  _TABLECELLFORMAT cell{};
+  cell.originRow = row;
+  cell.firstColumn = column;
+  cell.lastColumn = column;
+  cell.originColumn = column;
+  cell.width = width;
+  return cell;
+}
+
+// A table of one 3000-twip column whose one cell is left open. The
+// library reads the records during the calls only.
+inline void OpenOneCellTable() {
+  int32_t columnWidth = 3000;
+  _TABLEFORMAT table{};
+  table.columnCount = 1;
+  table.columnWidths = &columnWidth;
+  table.alignment = -1;
+  AddTable(&table);
+  _TABLECELLFORMAT cell{};
+  cell.width = 3000;
+  cell.shadingColor = 0xFF000000;
+  cell.textDirection = -1;
+  _TABLEROWFORMAT row{};
+  row.height = -1;
+  row.cellCount = 1;
+  row.cells = &cell;
+  AddTableRow(&row);
+}
+
+inline void CloseOneCellTable() {
+  ExitCell();
+  ExitTable(0);
+}
+
+// A box of 2 x 1 inches, unfilled and without outline, with no position
+// reference, no wrapping and horizontal text.
+inline _BOX PlainBox() {
+  _BOX box{};
+  box.width = 2880;
+  box.height = 1440;
+  box.horizontalRelativeTo = box.verticalRelativeTo = 2;
+  box.wrapType = 1;
+  box.fillColor = 0xFF000000;
+  box.lineColor = 0xFF000000;
+  return box;
+}
 
 // A Letter portrait section record (12240 x 15840 twips) with no start
 // type, no text flow and one column.

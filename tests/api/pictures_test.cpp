@@ -67,42 +67,8 @@ void OpenBox() {
   AddTextBox(&box);
 }
 
-// A table of one 3000-twip column whose one cell is left open. The
-// library reads the records during the calls only.
-void OpenOneCellTable() {
-  int32_t columnWidth = 3000;
-  _TABLEFORMAT table{};
-  table.columnCount = 1;
-  table.columnWidths = &columnWidth;
-  table.alignment = -1;
-  AddTable(&table);
-  _TABLECELLFORMAT cell{};
-  cell.width = 3000;
-  cell.shadingColor = 0xFF000000;
-  cell.textDirection = -1;
-  _TABLEROWFORMAT row{};
-  row.height = -1;
-  row.cellCount = 1;
-  row.cells = &cell;
-  AddTableRow(&row);
-}
-
-void CloseOneCellTable() {
-  ExitCell();
-  ExitTable(0);
-}
-
 class PictureTest : public SectionHostTest {
  protected:
-  // A paragraph holding `text`, wherever the top of the stack puts it.
-  static void AddText(const char16_t* text) {
-    AddParagraph(nullptr);
-    _CHARFORMAT format{};
-    format.fontName = u"Arial";
-    AddTextRun(text, &format, nullptr);
-    ExitParagraph();
-  }
-
   static std::vector<std::string> ImageIds(const Package& package, const std::string& part) {
     std::vector<std::string> ids;
     for (const Relationship& relationship : package.Relationships(part)) {
@@ -122,9 +88,9 @@ class PictureTest : public SectionHostTest {
 };
 
 TEST_F(PictureTest, InlinePictureStandsInAParagraphOfItsOwnWithItsSizeInEmu) {
-  AddText(u"before");
+  AddTextParagraph(u"before");
   InlinePicture(1440, 720);
-  AddText(u"after");
+  AddTextParagraph(u"after");
   Package package = Generate();
 
   const std::string inlinePicture = "//w:p[not(w:r/w:t)]/w:r/w:drawing/wp:inline";
@@ -150,7 +116,7 @@ TEST_F(PictureTest, InlinePictureWhileAParagraphIsOpenIsDropped) {
   AddParagraph(nullptr);
   InlinePicture();
   ExitParagraph();  // the paragraph, not the dropped picture's entry
-  AddText(u"after");
+  AddTextParagraph(u"after");
   Package package = Generate();
 
   EXPECT_EQ(package.XPathCount(kDocument, "//w:drawing"), 0);
@@ -174,7 +140,7 @@ TEST_F(PictureTest, TwoStreamsOfTheSameBytesMakeTwoMediaParts) {
 
 TEST_F(PictureTest, StreamWithoutAStartedPictureChangesNothing) {
   StreamPng();  // the section is on top
-  AddText(u"still in the section");
+  AddTextParagraph(u"still in the section");
   Package package = Generate();
 
   EXPECT_FALSE(package.Has("word/media/image1.png"));
@@ -208,16 +174,16 @@ TEST_F(PictureTest, AnchoredPictureLandsWhereTheTopOfTheStackSays) {
       {"section, joined into the next paragraph",
        [] {
          AnchoredPicture();
-         AddText(u"next");
+         AddTextParagraph(u"next");
        },
        kDocument, "/w:document/w:body/w:p[w:r/w:t='next']/w:r/w:drawing/wp:anchor"},
       {"text box, which it replaces",
        [] {
          OpenBox();
-         AddText(u"in the box");
+         AddTextParagraph(u"in the box");
          AnchoredPicture();
          AddTextBoxFinished();
-         AddText(u"next");
+         AddTextParagraph(u"next");
        },
        kDocument, "/w:document/w:body/w:p[w:r/w:t='next']/w:r/w:drawing/wp:anchor"},
       {"open header paragraph",
@@ -248,7 +214,7 @@ TEST_F(PictureTest, AnchoredPictureLandsWhereTheTopOfTheStackSays) {
 TEST_F(PictureTest, AnchoredPictureOnAHeaderWithoutParagraphIsDropped) {
   AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
   AnchoredPicture();
-  AddText(u"header text");  // the header is on top again
+  AddTextParagraph(u"header text");  // the header is on top again
   ExitHeader();
   Package package = Generate();
 
@@ -270,7 +236,7 @@ TEST_F(PictureTest, AnchoredPictureReplacesAHeaderTextBoxInTheHeaderOnly) {
   OpenBox();
   AnchoredPicture();
   AddTextBoxFinished();
-  AddText(u"header text");
+  AddTextParagraph(u"header text");
   ExitHeader();
   Package package = Generate();
 
@@ -292,7 +258,7 @@ TEST_F(PictureTest, AnchoredPictureKeepsATextBoxWhoseRunIsNotTheLast) {
   AddRuleLine(&rule);
   AnchoredPicture();
   AddTextBoxFinished();
-  AddText(u"next");
+  AddTextParagraph(u"next");
   Package package = Generate();
 
   const std::string next = "/w:document/w:body/w:p[w:r/w:t='next']";
@@ -359,7 +325,7 @@ TEST_F(PictureTest, PictureInAHeaderIsRelatedFromTheHeaderPart) {
     SetUp();
     AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
     c.place();
-    AddText(u"header text");
+    AddTextParagraph(u"header text");
     ExitHeader();
     Package package = Generate();
     EXPECT_EQ(package.XPathCount(kHeader, "//a:blip"), 1);
@@ -374,7 +340,7 @@ TEST_F(PictureTest, ConsecutiveAnchoredPicturesKeepTheirOrder) {
   OpenBox();
   AddTextBoxFinished();
   for (int i = 0; i < 3; ++i) AnchoredPicture();
-  AddText(u"next");
+  AddTextParagraph(u"next");
   Package package = Generate();
 
   const std::string next = "/w:document/w:body/w:p[w:r/w:t='next']";
@@ -416,7 +382,7 @@ TEST_F(PictureTest, AnchorPlacementComesFromTheRecordInEmu) {
     format.bottom = 770;
     AddIrregularPicture(&format);
     StreamPng();
-    AddText(u"next");
+    AddTextParagraph(u"next");
     Package package = Generate();
 
     auto attribute = [&](const char* path) {
@@ -452,7 +418,7 @@ TEST_F(PictureTest, BehindDocOnlyForBehindText1) {
     format.behindText = c.behindText;
     AddIrregularPicture(&format);
     StreamPng();
-    AddText(u"next");
+    AddTextParagraph(u"next");
     Package package = Generate();
     EXPECT_EQ(package.XPathString(kDocument, "string(//wp:anchor/@behindDoc)"), c.behindDoc);
   }
@@ -516,7 +482,7 @@ TEST_F(PictureTest, WrapPolygonTracesTheBandsOutline) {
     format.scaleDenominatorY = c.scale.denominatorY;
     AddIrregularPicture(&format);
     StreamPng();
-    AddText(u"next");
+    AddTextParagraph(u"next");
     Package package = Generate();
     EXPECT_EQ(package.XPathCount(kDocument, "//wp:wrapPolygon/wp:start"), 1);
     EXPECT_EQ(PolygonCorners(package), c.corners);

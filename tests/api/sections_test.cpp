@@ -13,14 +13,9 @@ namespace {
 // The properties of the final section, which close the body.
 constexpr const char* kFinalSectPr = "/w:document/w:body/w:sectPr";
 
-// A portrait letter page with one column and every optional field unset.
+// A Letter section with margins and every other optional field unset.
 _SECTIONFORMAT LetterPage() {
-  _SECTIONFORMAT format{};
-  format.pageWidth = 12240;
-  format.pageHeight = 15840;
-  format.sectionStart = -1;
-  format.textFlow = -1;
-  format.columnCount = 1;
+  _SECTIONFORMAT format = LetterSection();
   format.marginTop = 1440;
   format.marginBottom = 1440;
   format.marginRight = 1800;

@@ -13,12 +13,6 @@ constexpr const char* kHeader = "word/headerhId0.xml";
 constexpr int32_t kJustifyCenter = 2;
 constexpr uint32_t kNoColour = 0xFF000000;
 
-_CHARFORMAT Arial() {
-  _CHARFORMAT format{};
-  format.fontName = u"Arial";
-  return format;
-}
-
 void AddRun(const char16_t* text) {
   _CHARFORMAT format = Arial();
   AddTextRun(text, &format, nullptr);
@@ -30,24 +24,6 @@ void OpenCentredParagraph(_PARAGRAPHFORMAT& format) {
   format.mask = 0x001;
   format.alignment = kJustifyCenter;
   AddParagraph(&format);
-}
-
-void AddTextParagraph(const char16_t* text) {
-  AddParagraph(nullptr);
-  AddRun(text);
-  ExitParagraph();
-}
-
-// A box of 2 x 1 inches, unfilled, without outline or wrapping.
-_BOX PlainBox() {
-  _BOX box{};
-  box.width = 2880;
-  box.height = 1440;
-  box.horizontalRelativeTo = box.verticalRelativeTo = 2;
-  box.wrapType = 1;
-  box.fillColor = kNoColour;
-  box.lineColor = kNoColour;
-  return box;
 }
 
 void AddEmptyTextBox() {

@@ -18,12 +18,9 @@ constexpr const char* kHeader = "word/headerhId0.xml";
 // single border on every edge, no shading, no text direction.
 _TABLECELLFORMAT CellRecord(int32_t originRow, int32_t firstColumn, int32_t lastColumn,
                             int32_t originColumn) {
-  _TABLECELLFORMAT cell{};
-  cell.originRow = originRow;
+  _TABLECELLFORMAT cell = ContentCell(originRow, originColumn, 1000);
   cell.firstColumn = firstColumn;
   cell.lastColumn = lastColumn;
-  cell.originColumn = originColumn;
-  cell.width = 1000;
   cell.topBorderStyle = cell.bottomBorderStyle = kSingleBorder;
   cell.leftBorderStyle = cell.rightBorderStyle = kSingleBorder;
   cell.topBorderWidth = cell.bottomBorderWidth = 20;
@@ -33,8 +30,8 @@ _TABLECELLFORMAT CellRecord(int32_t originRow, int32_t firstColumn, int32_t last
   return cell;
 }
 
-// The cell that starts in `row` and covers `column` alone.
-_TABLECELLFORMAT ContentCell(int32_t row, int32_t column) {
+// The cell that starts in `row` and covers `column` alone, with that look.
+_TABLECELLFORMAT BorderedCell(int32_t row, int32_t column) {
   return CellRecord(row, column, column, column);
 }
 
@@ -48,15 +45,6 @@ class TableTest : public HostTest {
   void OpenSection(int32_t textFlow) {
     _SECTIONFORMAT section = LetterSection(textFlow);
     ASSERT_TRUE(AddSection(&section));
-  }
-
-  // A paragraph holding `text`, wherever the top of the stack puts it.
-  static void AddText(const char16_t* text) {
-    AddParagraph(nullptr);
-    _CHARFORMAT format{};
-    format.fontName = u"Arial";
-    AddTextRun(text, &format, nullptr);
-    ExitParagraph();
   }
 
   struct TableFormat {
@@ -92,20 +80,20 @@ std::string Path(const std::string& base, const std::string& rest) { return base
 
 TEST_F(TableTest, ExampleSequenceWritesMergedRowsAndFillsCellsLeftToRight) {
   OpenTable({{3000, 4000}});
-  _TABLECELLFORMAT a = ContentCell(0, 0);
+  _TABLECELLFORMAT a = BorderedCell(0, 0);
   a.mergeStart = 1;
-  OpenRow(0, {a, ContentCell(0, 1)});
-  AddText(u"A");
+  OpenRow(0, {a, BorderedCell(0, 1)});
+  AddTextParagraph(u"A");
   ExitCell();
-  AddText(u"B");
+  AddTextParagraph(u"B");
   ExitCell();
-  _TABLECELLFORMAT a2 = ContentCell(0, 0);  // starts in row 0: not opened in row 1
+  _TABLECELLFORMAT a2 = BorderedCell(0, 0);  // starts in row 0: not opened in row 1
   a2.mergeContinue = 1;
-  OpenRow(1, {a2, ContentCell(1, 1)});
-  AddText(u"C");
+  OpenRow(1, {a2, BorderedCell(1, 1)});
+  AddTextParagraph(u"C");
   ExitCell();
   ExitTable(0);
-  AddText(u"after");
+  AddTextParagraph(u"after");
 
   Package package = Generate();
   const std::string tbl = kBodyTable;
@@ -147,7 +135,7 @@ TEST_F(TableTest, ExampleSequenceWritesMergedRowsAndFillsCellsLeftToRight) {
 
 TEST_F(TableTest, GridSkipsColumnsOfWidthMinusOne) {
   OpenTable({{2000, -1, 3000}});
-  AddClosedRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
+  AddClosedRow(0, {BorderedCell(0, 0), BorderedCell(0, 1)});
   ExitTable(0);
 
   Package package = Generate();
@@ -163,12 +151,12 @@ TEST_F(TableTest, SpaceBeyondTwentyTwipsBecomesSpacerParagraphs) {
     const char* spacerAfter;   // w:after of the spacer below; "" none
   } cases[] = {{20, 20, "", ""}, {21, 300, "1", "280"}, {0, 21, "", "1"}, {-5, -5, "", ""}};
   for (const auto& c : cases) {
-    AddText(u"outside");
+    AddTextParagraph(u"outside");
     OpenTable({{1000}, c.spaceBefore});
-    AddClosedRow(0, {ContentCell(0, 0)});
+    AddClosedRow(0, {BorderedCell(0, 0)});
     ExitTable(c.spaceAfter);
   }
-  AddText(u"outside");
+  AddTextParagraph(u"outside");
 
   Package package = Generate();
   int index = 1;
@@ -210,9 +198,9 @@ TEST_F(TableTest, AlignmentAndPositiveIndentAreWritten) {
                {9, 0, "", ""}};
   for (const auto& c : cases) {
     OpenTable({{1000}, 0, c.alignment, c.indent});
-    AddClosedRow(0, {ContentCell(0, 0)});
+    AddClosedRow(0, {BorderedCell(0, 0)});
     ExitTable(0);
-    AddText(u"between");  // keeps the tables apart
+    AddTextParagraph(u"between");  // keeps the tables apart
   }
 
   Package package = Generate();
@@ -233,9 +221,9 @@ TEST_F(TableTest, AlignmentAndPositiveIndentAreWritten) {
 TEST_F(TableTest, RightToLeftSectionGivesVisualBidiButAnOuterCellDoesNot) {
   OpenSection(2);
   OpenTable({});
-  OpenRow(0, {ContentCell(0, 0)});
+  OpenRow(0, {BorderedCell(0, 0)});
   OpenTable({});  // in a cell: the section's flow does not reach it
-  AddClosedRow(0, {ContentCell(0, 0)});
+  AddClosedRow(0, {BorderedCell(0, 0)});
   ExitTable(0);
   ExitCell();
   ExitTable(0);
@@ -248,10 +236,10 @@ TEST_F(TableTest, RightToLeftSectionGivesVisualBidiButAnOuterCellDoesNot) {
 
 TEST_F(TableTest, SpanningRowOpensItsFirstCellOnTop) {
   OpenTable({{1000, 1000, 1000}});
-  OpenRow(0, {CellRecord(0, 0, 1, 0), ContentCell(0, 2)});
-  AddText(u"first");
+  OpenRow(0, {CellRecord(0, 0, 1, 0), BorderedCell(0, 2)});
+  AddTextParagraph(u"first");
   ExitCell();
-  AddText(u"second");
+  AddTextParagraph(u"second");
   ExitCell();
   ExitTable(0);
 
@@ -265,16 +253,16 @@ TEST_F(TableTest, SpanningRowOpensItsFirstCellOnTop) {
 
 TEST_F(TableTest, OnlyCellsStartingInTheirRowAndColumnAreOpened) {
   OpenTable({{1000, 1000, 1000, 1000}});
-  _TABLECELLFORMAT continuation = ContentCell(0, 0);  // a later row of a vertical merge
+  _TABLECELLFORMAT continuation = BorderedCell(0, 0);  // a later row of a vertical merge
   continuation.mergeContinue = 1;
   continuation.mergeStart = 1;  // the continuation mark wins
   _TABLECELLFORMAT notItsColumn = CellRecord(1, 1, 1, 0);
-  _TABLECELLFORMAT startsBelow = ContentCell(2, 2);
-  OpenRow(1, {continuation, notItsColumn, startsBelow, ContentCell(1, 3)});
-  AddText(u"only");
+  _TABLECELLFORMAT startsBelow = BorderedCell(2, 2);
+  OpenRow(1, {continuation, notItsColumn, startsBelow, BorderedCell(1, 3)});
+  AddTextParagraph(u"only");
   ExitCell();
   ExitTable(0);
-  AddText(u"after");
+  AddTextParagraph(u"after");
 
   Package package = Generate();
   const std::string row = std::string(kBodyTable) + "/w:tr";
@@ -301,7 +289,7 @@ TEST_F(TableTest, ShadingNeedsAZeroTopByteAndIsWrittenRedFirst) {
                {0x80FFFFFF, ""}};
   std::vector<_TABLECELLFORMAT> cells;
   for (const auto& c : cases) {
-    cells.push_back(ContentCell(0, static_cast<int32_t>(cells.size())));
+    cells.push_back(BorderedCell(0, static_cast<int32_t>(cells.size())));
     cells.back().shadingColor = c.hostColor;
   }
   OpenTable({std::vector<int32_t>(cells.size(), 1000)});
@@ -325,7 +313,7 @@ TEST_F(TableTest, ShadingNeedsAZeroTopByteAndIsWrittenRedFirst) {
 }
 
 TEST_F(TableTest, BordersConvertWidthAndColourAndDropUnnamedStyles) {
-  _TABLECELLFORMAT cell = ContentCell(0, 0);
+  _TABLECELLFORMAT cell = BorderedCell(0, 0);
   cell.topBorderStyle = 3;  // single: 30 twips are 12 eighths of a point
   cell.topBorderWidth = 30;
   cell.topBorderColor = 0x000080FF;
@@ -374,14 +362,14 @@ TEST_F(TableTest, CellAndRowCodesWithoutANameWriteNothing) {
                {-1, -1, "", ""}};
   std::vector<_TABLECELLFORMAT> cells;
   for (const auto& c : cases) {
-    cells.push_back(ContentCell(0, static_cast<int32_t>(cells.size())));
+    cells.push_back(BorderedCell(0, static_cast<int32_t>(cells.size())));
     cells.back().verticalAlignment = c.verticalAlignment;
     cells.back().textDirection = c.textDirection;
   }
   OpenTable({std::vector<int32_t>(cells.size(), 1000)});
   AddClosedRow(0, cells);
-  AddClosedRow(1, {ContentCell(1, 0)});
-  OpenRow(2, {ContentCell(2, 0)}, 400);
+  AddClosedRow(1, {BorderedCell(1, 0)});
+  OpenRow(2, {BorderedCell(2, 0)}, 400);
   ExitCell();
   ExitTable(0);
 
@@ -404,16 +392,16 @@ TEST_F(TableTest, CellAndRowCodesWithoutANameWriteNothing) {
 
 TEST_F(TableTest, NestedTableGoesIntoTheCellWithItsSpacers) {
   OpenTable({{4000, 4000}});
-  OpenRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
-  AddText(u"before");
+  OpenRow(0, {BorderedCell(0, 0), BorderedCell(0, 1)});
+  AddTextParagraph(u"before");
   OpenTable({{2000}, 100});
-  OpenRow(0, {ContentCell(0, 0)});
-  AddText(u"inner");
+  OpenRow(0, {BorderedCell(0, 0)});
+  AddTextParagraph(u"inner");
   ExitCell();
   ExitTable(300);
-  AddText(u"after");
+  AddTextParagraph(u"after");
   ExitCell();
-  AddText(u"B");
+  AddTextParagraph(u"B");
   ExitCell();
   ExitTable(0);
 
@@ -434,15 +422,15 @@ TEST_F(TableTest, NestedTableGoesIntoTheCellWithItsSpacers) {
 TEST_F(TableTest, TableInAHeaderIsDroppedAndTheStackStaysBalanced) {
   AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
   OpenTable({{1000, 1000}, 100});
-  OpenRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
-  AddText(u"lost");
+  OpenRow(0, {BorderedCell(0, 0), BorderedCell(0, 1)});
+  AddTextParagraph(u"lost");
   ExitCell();
-  AddText(u"lost");
+  AddTextParagraph(u"lost");
   ExitCell();
   ExitTable(300);
-  AddText(u"header text");
+  AddTextParagraph(u"header text");
   ExitHeader();
-  AddText(u"body text");
+  AddTextParagraph(u"body text");
 
   Package package = Generate();
   EXPECT_EQ(package.XPathCount(kHeader, "//w:tbl"), 0);
@@ -496,7 +484,7 @@ class HeaderTableTest : public TableTest {
   // left, the logo on the right.
   static void AddLetterhead(int32_t linkLocation) {
     OpenTable({{4000, 2000}, 100});
-    OpenRow(0, {ContentCell(0, 0), ContentCell(0, 1)});
+    OpenRow(0, {BorderedCell(0, 0), BorderedCell(0, 1)});
     AddLinkedText(u"Example Ltd", u"https://example.com/", linkLocation);
     ExitCell();
     AddOnePixelPicture();
@@ -519,10 +507,10 @@ TEST_F(HeaderTableTest, TablesAreBuiltInHeadersAndFootersWithTheirLinksAndPictur
   for (const Case& c : cases) {
     c.open(static_cast<_LE_WHEREVISIBLE>(0));
     AddLetterhead(c.linkLocation);
-    AddText(u"below the table");
+    AddTextParagraph(u"below the table");
     c.exit();
   }
-  AddText(u"body text");
+  AddTextParagraph(u"body text");
 
   // Generate checks that every reference resolves in its own part: the
   // hyperlink and the picture are related from the header or footer.
@@ -555,10 +543,10 @@ TEST_F(HeaderTableTest, TablesAreBuiltInHeadersAndFootersWithTheirLinksAndPictur
 TEST_F(HeaderTableTest, ATableInAHeaderCellNestsThere) {
   AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
   OpenTable({{4000}});
-  OpenRow(0, {ContentCell(0, 0)});
+  OpenRow(0, {BorderedCell(0, 0)});
   OpenTable({{2000}});
-  OpenRow(0, {ContentCell(0, 0)});
-  AddText(u"inner");
+  OpenRow(0, {BorderedCell(0, 0)});
+  AddTextParagraph(u"inner");
   ExitCell();
   ExitTable(0);
   ExitCell();
@@ -574,7 +562,7 @@ TEST_F(HeaderTableTest, AHeaderOfARightToLeftSectionLaysItsTableOutFromTheRight)
   OpenSection(2);
   AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
   OpenTable({});
-  AddClosedRow(0, {ContentCell(0, 0)});
+  AddClosedRow(0, {BorderedCell(0, 0)});
   ExitTable(0);
   ExitHeader();
 
@@ -592,8 +580,8 @@ TEST_F(TableTest, TableInAHeaderIsDroppedForOtherValuesOfTheSetting) {
     OpenSection(-1);
     AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
     OpenTable({});
-    OpenRow(0, {ContentCell(0, 0)});
-    AddText(u"lost");
+    OpenRow(0, {BorderedCell(0, 0)});
+    AddTextParagraph(u"lost");
     ExitCell();
     ExitTable(0);
     ExitHeader();
@@ -606,12 +594,12 @@ TEST_F(TableTest, TableInAHeaderIsDroppedForOtherValuesOfTheSetting) {
 TEST_F(TableTest, TableInAnOpenParagraphIsDropped) {
   AddParagraph(nullptr);
   OpenTable({});
-  OpenRow(0, {ContentCell(0, 0)});
-  AddText(u"lost");
+  OpenRow(0, {BorderedCell(0, 0)});
+  AddTextParagraph(u"lost");
   ExitCell();
   ExitTable(0);
   ExitParagraph();
-  AddText(u"kept");
+  AddTextParagraph(u"kept");
 
   Package package = Generate();
   EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 0);
@@ -619,11 +607,11 @@ TEST_F(TableTest, TableInAnOpenParagraphIsDropped) {
 }
 
 TEST_F(TableTest, RowWithoutATablePushesOneNullPerContentCell) {
-  OpenRow(0, {ContentCell(0, 0), CellRecord(0, 1, 1, 0), ContentCell(0, 2)});
-  AddText(u"lost");
+  OpenRow(0, {BorderedCell(0, 0), CellRecord(0, 1, 1, 0), BorderedCell(0, 2)});
+  AddTextParagraph(u"lost");
   ExitCell();
   ExitCell();
-  AddText(u"kept");
+  AddTextParagraph(u"kept");
 
   Package package = Generate();
   EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 0);
@@ -632,12 +620,12 @@ TEST_F(TableTest, RowWithoutATablePushesOneNullPerContentCell) {
 
 TEST_F(TableTest, ExitTableWithACellOnTopChangesNothing) {
   OpenTable({});
-  OpenRow(0, {ContentCell(0, 0)});
+  OpenRow(0, {BorderedCell(0, 0)});
   ExitTable(300);  // the ExitCell is missing: ignored, and no spacer
-  AddText(u"still in the cell");
+  AddTextParagraph(u"still in the cell");
   ExitCell();
   ExitTable(0);
-  AddText(u"after");
+  AddTextParagraph(u"after");
 
   Package package = Generate();
   EXPECT_EQ(package.XPathString(kDocument, Path(kBodyTable, "/w:tr/w:tc")), "still in the cell");
@@ -662,10 +650,10 @@ TEST_F(TableTest, GridCoversTheWidestRowWhereTheHostGaveFewerColumns) {
     SCOPED_TRACE(c.what);
     SetUp();
     OpenTable({c.widths});
-    AddClosedRow(0, {ContentCell(0, 0)});
+    AddClosedRow(0, {BorderedCell(0, 0)});
     _TABLECELLFORMAT wide = CellRecord(1, 1, 2, 1);  // two columns, 3000 twips
     wide.width = 3000;
-    AddClosedRow(1, {ContentCell(1, 0), wide});
+    AddClosedRow(1, {BorderedCell(1, 0), wide});
     ExitTable(0);
     Package package = Generate();
     EXPECT_EQ(package.XPathStrings(kDocument, Path(kBodyTable, "/w:tblGrid/w:gridCol/@w:w")),
@@ -681,7 +669,7 @@ TEST_F(TableTest, TableWithoutRowsWritesNothing) {
   OpenTable({{3000}});
   OpenRow(0, {}, 400);  // a height and no cell
   ExitTable(0);
-  AddText(u"after");
+  AddTextParagraph(u"after");
   Package package = Generate();
   EXPECT_EQ(package.XPathCount(kDocument, "//w:tbl"), 0);
   EXPECT_EQ(package.XPathCount(kDocument, "//w:tr"), 0);
@@ -692,10 +680,10 @@ TEST_F(TableTest, TableWithoutRowsWritesNothing) {
 // also where the table asks for no space after it.
 TEST_F(TableTest, CellEndingWithANestedTableEndsWithAParagraph) {
   OpenTable({{3000}});
-  OpenRow(0, {ContentCell(0, 0)});
-  AddText(u"outer");
+  OpenRow(0, {BorderedCell(0, 0)});
+  AddTextParagraph(u"outer");
   OpenTable({{2000}});
-  AddClosedRow(0, {ContentCell(0, 0)});
+  AddClosedRow(0, {BorderedCell(0, 0)});
   ExitTable(20);
   ExitCell();
   ExitTable(0);
@@ -753,8 +741,8 @@ TEST_F(TableTest, TextBoxHoldingATableLosesItsVerticalAndRightToLeftFlow) {
     box.lineColor = kNoShading;
     ASSERT_TRUE(AddTextBox(&box));
     OpenTable({{1000}});
-    OpenRow(0, {ContentCell(0, 0)});
-    AddText(u"boxed");
+    OpenRow(0, {BorderedCell(0, 0)});
+    AddTextParagraph(u"boxed");
     ExitCell();
     ExitTable(0);
     AddTextBoxFinished();

@@ -13,19 +13,6 @@ constexpr const char* kHeader = "word/headerhId0.xml";
 constexpr const char* kShape = "//v:shape";
 constexpr const char* kRuleBlack = "#000000";
 
-// A box of 2 x 1 inches, unfilled and without outline, with no position
-// reference, no wrapping and horizontal text.
-_BOX PlainBox() {
-  _BOX box{};
-  box.width = 2880;
-  box.height = 1440;
-  box.horizontalRelativeTo = box.verticalRelativeTo = 2;
-  box.wrapType = 1;
-  box.fillColor = kNoColour;
-  box.lineColor = kNoColour;
-  return box;
-}
-
 // A horizontal inch of solid line from (1 inch, 0.5 inch) of the page.
 _RuleLine PlainRule() {
   _RuleLine rule{};

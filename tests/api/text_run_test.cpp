@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kHeader = "word/headerhId0.xml";
 
-_CHARFORMAT Arial() {
-  _CHARFORMAT format{};
-  format.fontName = u"Arial";
-  return format;
-}
-
 using TextRunTest = SectionHostTest;
 
 TEST_F(TextRunTest, TextPipeline) {
@@ -267,27 +261,12 @@ TEST_F(TextRunTest, DropCapInAHeaderKeepsOneFramedParagraph) {
 }
 
 TEST_F(TextRunTest, DropCapInACellBecomesAnOrdinaryParagraph) {
-  int32_t widths[] = {3000};
-  _TABLEFORMAT table{};
-  table.columnCount = 1;
-  table.columnWidths = widths;
-  table.alignment = -1;
-  AddTable(&table);
-  _TABLECELLFORMAT cell{};
-  cell.width = 3000;
-  cell.shadingColor = 0xFF000000;
-  cell.textDirection = -1;
-  _TABLEROWFORMAT row{};
-  row.height = -1;
-  row.cellCount = 1;
-  row.cells = &cell;
-  AddTableRow(&row);
+  OpenOneCellTable();
   _PARAGRAPHFORMAT record = DropCapRecord();
   AddParagraph(&record);
   AddDropCapText(record);
   ExitParagraph();
-  ExitCell();
-  ExitTable(0);
+  CloseOneCellTable();
 
   Package package = Generate();
   const std::string paragraphs = "//w:tc/w:p";

@@ -31,7 +31,7 @@ void BuildDeepDocument(const char16_t* target, bool textBoxes) {
   AddSection(&section);
   for (int level = 0; level < kLevels; ++level) {
     if (textBoxes && level % 10 == 0) {
-      _BOX box = robustness::PlainBox();
+      _BOX box = robustness::PlacedBox();
       AddTextBox(&box);
     }
     _TABLEFORMAT table = robustness::OneColumnTable();

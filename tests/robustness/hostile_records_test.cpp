@@ -15,7 +15,6 @@
 namespace {
 
 using robustness::AddPlainRun;
-using robustness::PlainFormat;
 using robustness::PlainParagraph;
 
 enum class Outcome { kReturns, kThrows };
@@ -73,13 +72,13 @@ TEST_F(HostileRecordsTest, NullRecords) {
        [] { AddTextRun(u"text", nullptr, nullptr); }, Outcome::kThrows},
       {"AddTextRun with a null text", OpenParagraph,
        [] {
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          AddTextRun(nullptr, &format, nullptr);
        },
        Outcome::kReturns},
       {"AddTextRun with a null font name", OpenParagraph,
        [] {
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          format.fontName = nullptr;
          AddTextRun(u"text", &format, nullptr);
        },
@@ -92,7 +91,7 @@ TEST_F(HostileRecordsTest, NullRecords) {
          AddParagraph(&dropCap);
        },
        [] {
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          AddTextRun(u"Once", &format, nullptr);
        },
        Outcome::kThrows},
@@ -103,7 +102,7 @@ TEST_F(HostileRecordsTest, NullRecords) {
        [] {
          _HYPERLINKFORMAT link{nullptr, 0};
          AddHyperLink(&link);
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          format.flags = 0x2000;
          AddTextRun(u"linked", &format, nullptr);
        },
@@ -222,7 +221,7 @@ TEST_F(HostileRecordsTest, NullArraysWithPositiveCounts) {
 TEST_F(HostileRecordsTest, NegativeAndHugeCounts) {
   static int32_t columns[2] = {3000, 360};
   static _TABSTOP tab[1] = {{720, 0, 0}};
-  static _TABLECELLFORMAT cell[1] = {robustness::ContentCell(0)};
+  static _TABLECELLFORMAT cell[1] = {ContentCell(0, 0)};
   std::vector<HostileCall> cases;
   for (int32_t count : {-1, -2, INT32_MIN}) {
     const std::string n = " " + std::to_string(count);
@@ -391,7 +390,7 @@ struct CodeField {
 
 void WithParagraph(const std::function<void(_PARAGRAPHFORMAT&)>& set) {
   static _BULLETFORMAT bullet{};
-  bullet.charFormat = PlainFormat();
+  bullet.charFormat = Arial();
   static _TABSTOP tabs[2] = {{720, 0, 0}, {1440, 5, 1}};
   static _BORDERFORMAT border{};
   _PARAGRAPHFORMAT format = PlainParagraph();
@@ -407,14 +406,14 @@ void WithParagraph(const std::function<void(_PARAGRAPHFORMAT&)>& set) {
   border.topWidth = 20;
   set(format);
   AddParagraph(&format);
-  _CHARFORMAT run = PlainFormat();
+  _CHARFORMAT run = Arial();
   AddTextRun(u"text", &run, &format);  // a drop cap needs its paragraph format
   ExitParagraph();
 }
 
 void WithCharFormat(const std::function<void(_CHARFORMAT&)>& set) {
   OpenParagraph();
-  _CHARFORMAT format = PlainFormat();
+  _CHARFORMAT format = Arial();
   format.mask = 0x7FF;
   format.effectsMask = 0x01;
   set(format);
@@ -426,7 +425,7 @@ void WithCharFormat(const std::function<void(_CHARFORMAT&)>& set) {
 void WithCell(const std::function<void(_TABLECELLFORMAT&)>& set) {
   _TABLEFORMAT table = robustness::OneColumnTable();
   AddTable(&table);
-  _TABLECELLFORMAT cells[1] = {robustness::ContentCell(0)};
+  _TABLECELLFORMAT cells[1] = {ContentCell(0, 0)};
   cells[0].topBorderStyle = 3;
   cells[0].topBorderWidth = 20;
   set(cells[0]);
@@ -440,7 +439,7 @@ void WithCell(const std::function<void(_TABLECELLFORMAT&)>& set) {
 }
 
 void WithBox(const std::function<void(_BOX&)>& set) {
-  _BOX box = robustness::PlainBox();
+  _BOX box = robustness::PlacedBox();
   box.bottomBorderStyle = 3;
   set(box);
   AddTextBox(&box);
@@ -557,7 +556,7 @@ std::vector<CodeField> CodeFields() {
       {"field code",
        [](int32_t c) {
          OpenParagraph();
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          AddFieldCode(static_cast<_LE_FIELDCODE>(c), &format);
          ExitParagraph();
        }},
@@ -590,7 +589,7 @@ std::vector<CodeField> CodeFields() {
        [](int32_t c) {
          _TABLEFORMAT table = robustness::OneColumnTable();
          AddTable(&table);
-         _TABLECELLFORMAT cells[1] = {robustness::ContentCell(0)};
+         _TABLECELLFORMAT cells[1] = {ContentCell(0, 0)};
          _TABLEROWFORMAT row{c, c, 1, cells};
          AddTableRow(&row);
          ExitCell();
@@ -730,7 +729,7 @@ TEST_F(HostileRecordsTest, NumbersOutsideTheirRangesBecomeTheNearestAllowedValue
       _TABLEFORMAT format = robustness::OneColumnTable();
       format.columnWidths = widths;
       AddTable(&format);
-      _TABLECELLFORMAT cells[1] = {robustness::ContentCell(0)};
+      _TABLECELLFORMAT cells[1] = {ContentCell(0, 0)};
       _TABLEROWFORMAT row{0, height, 1, cells};
       AddTableRow(&row);
       ExitCell();

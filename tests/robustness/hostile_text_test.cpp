@@ -14,7 +14,6 @@
 
 namespace {
 
-using robustness::PlainFormat;
 using robustness::PlainParagraph;
 
 constexpr const char* kNoHyperlink = "(no hyperlink relationship)";
@@ -82,7 +81,7 @@ std::vector<TextField> TextFields() {
        [](const char16_t* text) {
          _PARAGRAPHFORMAT paragraph = PlainParagraph();
          AddParagraph(&paragraph);
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          AddTextRun(text, &format, nullptr);
          ExitParagraph();
        },
@@ -91,7 +90,7 @@ std::vector<TextField> TextFields() {
        [](const char16_t* text) {
          _PARAGRAPHFORMAT paragraph = PlainParagraph();
          AddParagraph(&paragraph);
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          format.fontName = text;
          AddTextRun(u"text", &format, nullptr);
          ExitParagraph();
@@ -105,7 +104,7 @@ std::vector<TextField> TextFields() {
          AddHyperLink(&link);
          _PARAGRAPHFORMAT paragraph = PlainParagraph();
          AddParagraph(&paragraph);
-         _CHARFORMAT format = PlainFormat();
+         _CHARFORMAT format = Arial();
          format.flags = 0x2000;
          AddTextRun(u"link", &format, nullptr);
          ExitParagraph();
@@ -167,7 +166,7 @@ TEST_F(HostileTextTest, InlineTextsEndWithTheirArrays) {
     SCOPED_TRACE(c.what);
     StartDocument();
     static _BULLETFORMAT bullet{};
-    bullet.charFormat = PlainFormat();
+    bullet.charFormat = Arial();
     _PARAGRAPHFORMAT list = PlainParagraph();
     list.mask = 0x080;
     list.numberingType = 2;
@@ -188,7 +187,7 @@ TEST_F(HostileTextTest, BulletFontNameFillingItsArray) {
   static _BULLETFORMAT bullet{};
   std::fill(std::begin(bullet.fontName), std::end(bullet.fontName), u'x');
   bullet.bulletChar = 0xD800;  // a lone surrogate cannot be a glyph
-  bullet.charFormat = PlainFormat();
+  bullet.charFormat = Arial();
   _PARAGRAPHFORMAT list = PlainParagraph();
   list.mask = 0x080;
   list.numberingType = 1;

@@ -28,7 +28,7 @@ std::vector<NamedCall> ContentCalls() {
                    }});
   calls.push_back({"AddTextRun", [] { robustness::AddPlainRun(u"text"); }});
   calls.push_back({"AddFieldCode", [] {
-                     _CHARFORMAT format = robustness::PlainFormat();
+                     _CHARFORMAT format = Arial();
                      AddFieldCode(static_cast<_LE_FIELDCODE>(0), &format);
                    }});
   calls.push_back({"AddRuleLine", [] {

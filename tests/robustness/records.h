@@ -23,14 +23,8 @@ inline std::vector<unsigned char> PngBytes() {
 }
 constexpr IMF_FORMAT kPng = static_cast<IMF_FORMAT>(18);
 
-inline _CHARFORMAT PlainFormat() {
-  _CHARFORMAT format{};
-  format.fontName = u"Arial";
-  return format;
-}
-
 inline void AddPlainRun(const char16_t* text) {
-  _CHARFORMAT format = PlainFormat();
+  _CHARFORMAT format = Arial();
   AddTextRun(text, &format, nullptr);
 }
 
@@ -50,16 +44,9 @@ inline _TABLEFORMAT OneColumnTable() {
   return table;
 }
 
-inline _TABLECELLFORMAT ContentCell(int32_t column) {
-  _TABLECELLFORMAT cell{};
-  cell.firstColumn = column;
-  cell.lastColumn = column;
-  cell.originColumn = column;
-  cell.width = 2000;
-  return cell;
-}
-
-inline _BOX PlainBox() {
+// A box of 2 x 1 inches an inch from the page's top-left corner, black
+// in fill and outline, without wrapping.
+inline _BOX PlacedBox() {
   _BOX box{};
   box.left = 1440;
   box.top = 1440;
@@ -105,7 +92,7 @@ inline void AddPictureBytes() {
 }
 
 inline void AddOneCellRow() {
-  _TABLECELLFORMAT cells[1] = {ContentCell(0)};
+  _TABLECELLFORMAT cells[1] = {ContentCell(0, 0)};
   _TABLEROWFORMAT row{0, -1, 1, cells};
   AddTableRow(&row);
 }
@@ -138,7 +125,7 @@ inline std::vector<NamedCall> Openings() {
       {"AddTableRow", AddOneCellRow},
       {"AddTextBox",
        [] {
-         _BOX box = PlainBox();
+         _BOX box = PlacedBox();
          AddTextBox(&box);
        }},
       {"AddPicture", AddInlinePicture},
@@ -189,31 +176,13 @@ enum class NumberRange { kChecked, kAnyNumber };
 // HostTest::Generate does, with `alsoAllowed`; with kAnyNumber, numbers out
 // of their schema range are let through.
 // `alsoIgnored`, when given, lets further errors through.
-inline Package GenerateChecked(
-    const std::vector<Deviation>& alsoAllowed = {}, NumberRange numbers = NumberRange::kChecked,
-    const std::function<bool(const std::string&)>& alsoIgnored = nullptr) {
-  EXPECT_TRUE(GenerateOOXMLDocument());
-  std::optional<std::string> bytes = wmlhost::ReadStream("*test.docx");
-  if (!bytes) {
-    ADD_FAILURE() << "nothing was written to the target";
-    return Package::FromBytes(std::string());
-  }
-  Package package = Package::FromBytes(*bytes);
-  package.ExpectReferencesResolve();
-  package.ExpectReaderRules();
-  auto endsWith = [](const std::string& text, const std::string& end) {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-  };
-  for (const std::string& entry : package.Entries()) {
-    if (!endsWith(entry, ".xml") && !endsWith(entry, ".rels")) continue;
-    for (const std::string& error : package.SchemaErrors(entry, alsoAllowed)) {
-      if (numbers == NumberRange::kAnyNumber && IsNumberRangeError(error)) continue;
-      if (alsoIgnored && alsoIgnored(error)) continue;
-      ADD_FAILURE() << "schema error in " << entry << " at " << error;
-    }
-  }
-  return package;
+inline Package GenerateChecked(const std::vector<Deviation>& alsoAllowed = {},
+                               NumberRange numbers = NumberRange::kChecked,
+                               const SchemaErrorFilter& alsoIgnored = nullptr) {
+  return GenerateTestDocument(alsoAllowed, [&](const std::string& error) {
+    return (numbers == NumberRange::kAnyNumber && IsNumberRangeError(error)) ||
+           (alsoIgnored && alsoIgnored(error));
+  });
 }
 
 }  // namespace robustness

@@ -346,7 +346,8 @@ std::vector<std::string> Package::SchemaErrors(const std::string& part,
   return errors;
 }
 
-void Package::ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed) const {
+void Package::ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed,
+                                const SchemaErrorFilter& alsoIgnored) const {
   if (!SchemaReady()) return;
   const size_t kReportedPerPart = 50;
   std::set<Deviation> extra = AsSet(alsoAllowed);
@@ -355,6 +356,13 @@ void Package::ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed) const
     xmlDoc* document = Xml(entry.name);
     if (document == nullptr) continue;
     std::vector<SchemaFault> faults = SchemaFaults(document, extra);
+    if (alsoIgnored) {
+      faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                  [&](const SchemaFault& fault) {
+                                    return alsoIgnored(fault.path + ": " + fault.message);
+                                  }),
+                   faults.end());
+    }
     for (size_t i = 0; i < faults.size() && i < kReportedPerPart; ++i) {
       ADD_FAILURE() << "schema error in " << entry.name << " line " << faults[i].line << " at "
                     << faults[i].path << ": " << faults[i].message;
@@ -439,8 +447,9 @@ void Package::ExpectReaderRules(const std::set<ReaderRule>& rules) const {
   }
 }
 
-void Package::ExpectSound(const std::vector<Deviation>& alsoAllowed) const {
-  ExpectSchemaValid(alsoAllowed);
+void Package::ExpectSound(const std::vector<Deviation>& alsoAllowed,
+                          const SchemaErrorFilter& alsoIgnored) const {
+  ExpectSchemaValid(alsoAllowed, alsoIgnored);
   ExpectReferencesResolve();
   ExpectReaderRules();
 }

@@ -19,6 +19,7 @@
 #include <libxml/tree.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,10 @@ using Deviation = package_check::Deviation;
 using ReaderRule = package_check::ReaderRule;
 // One entry of the ZIP central directory, as package-writer tests see it.
 using EntryInfo = package_check::EntryInfo;
+
+// Schema errors, given as "<node path>: <message>", that a test lets
+// through besides the deviations: true for an error to let through.
+using SchemaErrorFilter = std::function<bool(const std::string& error)>;
 
 // One relationship of a .rels part, in document order.
 struct Relationship {
@@ -120,14 +125,16 @@ class Package {
   // per error that is not an allowed deviation (at most 50 per part, then
   // one failure with the rest's count), naming the part, the line, the node
   // and the validator's message. `alsoAllowed` adds deviations of the kind
-  // that only unusual host input produces, for this call only. Without the
+  // that only unusual host input produces, and `alsoIgnored` lets further
+  // errors through, both for this call only. Without the
   // schema folder it prints a notice once and checks nothing.
   // Where an allowed form makes libxml2 skip the rest of an element (a
   // table without grid, the font child order), that part is checked again
   // with the form made valid, so nothing behind it goes unchecked.
   // Note: libxml2 needs seconds to describe an unexpected element directly
   // inside w:body or w:p, so provoke faults deeper down in tests.
-  void ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed = {}) const;
+  void ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed = {},
+                         const SchemaErrorFilter& alsoIgnored = nullptr) const;
   // The errors of one part that are not allowed deviations, as
   // "<node path>: <message>", in the validator's order.
   std::vector<std::string> SchemaErrors(const std::string& part,
@@ -148,9 +155,11 @@ class Package {
   // "<part>: <node path>: <fault>".
   std::vector<std::string> ReaderRuleProblems(const std::set<ReaderRule>& rules) const;
   // The package check of every test that writes a package: the schema
-  // (allowing `alsoAllowed` besides the always allowed forms), references
-  // that resolve, and the reader rules in force.
-  void ExpectSound(const std::vector<Deviation>& alsoAllowed = {}) const;
+  // (allowing `alsoAllowed` besides the always allowed forms, and letting
+  // `alsoIgnored` through), references that resolve, and the reader rules
+  // in force.
+  void ExpectSound(const std::vector<Deviation>& alsoAllowed = {},
+                   const SchemaErrorFilter& alsoIgnored = nullptr) const;
 
  private:
   using Entry = package_check::ZipEntry;
