@@ -2,6 +2,8 @@
 // a helper that reads a package wrongly or lets a fault through would make
 // every test built on it worthless, so each check is shown to pass on a
 // good package and to fail on the fault it exists for.
+#include "support/package.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "elements/xml.h"
-#include "support/package.h"
 #include "support/temp_dir.h"
 #include "support/xml_of.h"
 
