@@ -169,6 +169,12 @@ for n in $sizes; do
   done
 done
 
+# The empty document's peak RSS, which the per-paragraph figures leave out.
+empty_rss=$(for ((run = 1; run <= runs; run++)); do
+  /usr/bin/time -v -o "$out/time.txt" "$build/bench/wmlbench" 0 "$out/empty.docx" >/dev/null
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$out/time.txt"
+done | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+
 # ----- report -----
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for n in $sizes; do
@@ -231,11 +237,17 @@ if [ -n "${walls[100000,docx]:-}" ]; then
   target "N=100000 wall / docx (npm)" "$(ratio "${walls[100000,$w]}" "${walls[100000,docx]}")" 0.05
   target "N=100000 peak RSS / docx (npm)" "$(ratio "${rss[100000,$w]}" "${rss[100000,docx]}")" 0.4
 fi
-if [ -n "${walls[100000,floor]:-}" ]; then
-  target "N=100000 wall / floor" "$(ratio "${walls[100000,$w]}" "${walls[100000,floor]}")" 5
-fi
+for n in 10000 100000; do
+  if [ -n "${walls[$n,floor]:-}" ]; then
+    target "N=$n wall / floor" "$(ratio "${walls[$n,$w]}" "${walls[$n,floor]}")" 3
+  fi
+  if [ -n "${rss[$n,$w]:-}" ]; then
+    target "N=$n peak RSS KB per paragraph above empty" \
+      "$(awk -v r="${rss[$n,$w]}" -v e="$empty_rss" -v n="$n" 'BEGIN { printf "%.2f", (r - e) / n }')" 1.0
+  fi
+done
 if [ -n "${walls[100000,$w]:-}" ] && [ -n "${walls[10000,$w]:-}" ]; then
-  target "wall(100000) / wall(10000)" "$(ratio "${walls[100000,$w]}" "${walls[10000,$w]}")" 11
+  target "wall(100000) / wall(10000)" "$(ratio "${walls[100000,$w]}" "${walls[10000,$w]}")" 10.5
 fi
 
 # ----- linear shapes -----

@@ -135,23 +135,11 @@ void ElementList::WriteChildren(WordProcessingMLDocument* document, xmlNodePtr p
   for (const auto& child : children_) child->Write(document, parent);
 }
 
-void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  // An empty list is never set aside: it may belong to a temporary element
-  // (the empty paragraph of a section) that is gone when the set-aside
-  // lists are worked off.
-  if (children_.empty()) return;
+template <typename Write>
+void ElementList::WriteWorkingOffSetAside(const Write& write) {
   NestingState& state = TheNestingState();
-  if (state.writeDepth >= kNestedLists && parent != nullptr) {
-    state.pendingWrites.push_back({this, document, parent, parent->last});
-    return;
-  }
-  Deeper deeper(state.writeDepth);
-  if (state.writeDepth > 1) {
-    WriteChildren(document, parent);
-    return;
-  }
   try {
-    WriteChildren(document, parent);
+    write();
     while (!state.pendingWrites.empty()) {
       PendingWrite pending = state.pendingWrites.back();
       state.pendingWrites.pop_back();
@@ -167,6 +155,38 @@ void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent
     state.pendingWrites.clear();
     throw;
   }
+}
+
+void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+  // An empty list is never set aside: it may belong to a temporary element
+  // (the empty paragraph of a section) that is gone when the set-aside
+  // lists are worked off.
+  if (children_.empty()) return;
+  NestingState& state = TheNestingState();
+  if (state.writeDepth >= kNestedLists && parent != nullptr) {
+    state.pendingWrites.push_back({this, document, parent, parent->last});
+    return;
+  }
+  Deeper deeper(state.writeDepth);
+  if (state.writeDepth > 1) {
+    WriteChildren(document, parent);
+    return;
+  }
+  WriteWorkingOffSetAside([&] { WriteChildren(document, parent); });
+}
+
+void ElementList::WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr parent,
+                                  const std::function<void()>& written) {
+  NestingState& state = TheNestingState();
+  for (auto& child : children_) {
+    {
+      Deeper deeper(state.writeDepth);
+      WriteWorkingOffSetAside([&] { child->Write(document, parent); });
+    }
+    written();
+    child.reset();
+  }
+  children_.clear();
 }
 
 namespace {

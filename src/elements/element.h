@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -84,9 +85,19 @@ class ElementList {
   // Writes every child below `parent`, in list order. However deep lists
   // nest, the stack does not grow with them (element.cpp says how).
   void WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent) const;
+  // Writes the children as WriteAll does, one at a time: after each child's
+  // nodes are complete, calls `written` and destroys the child. The list is
+  // empty afterwards. For a list that is written once, at the end of its
+  // document, and not inside another list.
+  void WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr parent,
+                       const std::function<void()>& written);
 
  private:
   void WriteChildren(WordProcessingMLDocument* document, xmlNodePtr parent) const;
+  // Runs `write` as the outermost list's writing, then works off the lists
+  // that were set aside on the way (element.cpp).
+  template <typename Write>
+  static void WriteWorkingOffSetAside(const Write& write);
 
   std::vector<std::unique_ptr<Element>> children_;
 };

@@ -61,6 +61,7 @@ void PartArena::AddAttribute(xmlNodePtr node, const char* name, const char* valu
       xmlAttrPtr list = Append(CopyList(prefix, node), NewAttribute(node, attributeName, text));
       slot->list = list;
       ++listCount_;
+      listSlots_.push_back(static_cast<size_t>(slot - lists_.data()));
       MarkShared(list);
       node->properties = list;
       return;
@@ -68,6 +69,21 @@ void PartArena::AddAttribute(xmlNodePtr node, const char* name, const char* valu
   }
   if (prefixShared) node->properties = CopyList(prefix, node);
   node->properties = Append(node->properties, NewAttribute(node, attributeName, text));
+}
+
+// Tables of open addressing may lose their latest entries without losing
+// any earlier one: the probe of an entry never passed a slot that was
+// filled after it.
+void PartArena::Rewind(const Mark& mark) {
+  for (size_t i = mark.values; i < valueSlots_.size(); ++i) values_[valueSlots_[i]] = {};
+  for (size_t i = mark.lists; i < listSlots_.size(); ++i) lists_[listSlots_[i]] = {};
+  for (size_t i = mark.heads; i < headSlots_.size(); ++i) sharedHeads_[headSlots_[i]] = nullptr;
+  valueCount_ -= valueSlots_.size() - mark.values;
+  listCount_ -= listSlots_.size() - mark.lists;
+  valueSlots_.resize(mark.values);
+  listSlots_.resize(mark.lists);
+  headSlots_.resize(mark.heads);
+  arena_.Rewind(mark.blocks);
 }
 
 // The text node of an attribute value: the shared one of that value, or
@@ -86,6 +102,7 @@ xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* share
       }
       slot = {hash, length, node};
       ++valueCount_;
+      valueSlots_.push_back(probe);
       return node;
     }
     if (slot.hash == hash && slot.length == length &&
@@ -127,6 +144,7 @@ void PartArena::MarkShared(xmlAttrPtr list) {
   size_t probe = SlotOf<kSharedHeads>(HashPointer(list));
   while (sharedHeads_[probe] != nullptr) probe = (probe + 1) % kSharedHeads;
   sharedHeads_[probe] = list;
+  headSlots_.push_back(probe);
 }
 
 xmlAttrPtr PartArena::NewAttribute(xmlNodePtr owner, const xmlChar* name, xmlNodePtr value) {

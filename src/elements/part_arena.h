@@ -89,6 +89,22 @@ class PartArena {
   // element `node`, sharing the value and the list where it can.
   void AddAttribute(xmlNodePtr node, const char* name, const char* value);
 
+  // What the arena holds at one moment. Rewind forgets everything made
+  // after it, the nodes and texts and the shared values and lists among
+  // them, and uses their room again: a part written while it is built
+  // (part_writer.h) holds one block of its body at a time.
+  struct Mark {
+    memory::BlockArena::Position blocks;
+    size_t values;
+    size_t lists;
+    size_t heads;
+  };
+  Mark Now() const {
+    return {arena_.Mark(), valueSlots_.size(), listSlots_.size(), headSlots_.size()};
+  }
+  // REQUIRES: nothing made before `mark` refers to what came after it.
+  void Rewind(const Mark& mark);
+
  private:
   // The room of a text node's unused properties and nsDef fields.
   static constexpr size_t kInsideText = 2 * sizeof(void*);
@@ -147,6 +163,11 @@ class PartArena {
   std::vector<SharedList> lists_ = std::vector<SharedList>(kSharedLists);
   size_t listCount_ = 0;
   std::vector<xmlAttrPtr> sharedHeads_ = std::vector<xmlAttrPtr>(kSharedHeads);
+  // The slots of the three tables in the order they were filled: a rewind
+  // empties the latest.
+  std::vector<size_t> valueSlots_;
+  std::vector<size_t> listSlots_;
+  std::vector<size_t> headSlots_;
 };
 
 #endif  // WMLWRITER_ELEMENTS_PART_ARENA_H_

@@ -5,60 +5,76 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include "elements/part_arena.h"
 
 namespace {
 
-// The serialiser of WritePartDocument and WritePartNode.
+// The serialiser of WritePartDocument, WritePartNode and PartStreamWriter.
 class PartWriter {
  public:
   PartWriter(XmlOutput output, void* context)
       : output_(output), context_(context), buffer_(new char[kBufferSize]) {}
 
   bool WriteDocument(const xmlDoc* document) {
+    WriteDeclaration(document);
+    WriteTopLevel(document->children, nullptr);
+    return Finish();
+  }
+
+  bool WriteNode(const xmlNode* node) {
+    WriteTree(node);
+    return Finish();
+  }
+
+  void WriteDeclaration(const xmlDoc* document) {
     PutLiteral("<?xml version=");
     PutQuoted(document->version != nullptr ? Chars(document->version) : "1.0");
     PutLiteral(" encoding=\"UTF-8\"");
     if (document->standalone == 0) PutLiteral(" standalone=\"no\"");
     if (document->standalone == 1) PutLiteral(" standalone=\"yes\"");
     PutLiteral("?>\n");
-    for (xmlNodePtr child = document->children; child != nullptr; child = child->next) {
+  }
+
+  // The top-level nodes from `first` up to `end` (null: to the last), each
+  // followed by a line feed.
+  void WriteTopLevel(const xmlNode* first, const xmlNode* end) {
+    for (const xmlNode* child = first; child != end; child = child->next) {
       WriteTree(child);
       PutLiteral("\n");
     }
+  }
+
+  // The start tag of an element that has children, and its end tag.
+  void WriteStartTag(const xmlNode* node) {
+    WriteTagOpening(node);
+    PutLiteral(">");
+  }
+  void WriteEndTag(const xmlNode* node) {
+    PutLiteral("</");
+    PutName(node->ns, node->name);
+    PutLiteral(">");
+  }
+
+  void WriteLineFeed() { PutLiteral("\n"); }
+
+  // Hands on what is buffered; false when the output failed at any point.
+  bool Finish() {
     Flush();
     return !failed_;
   }
-
-  bool WriteNode(const xmlNode* node) {
-    WriteTree(node);
-    Flush();
-    return !failed_;
-  }
-
- private:
-  static constexpr size_t kBufferSize = 64 * 1024;
-  static constexpr size_t kCachedNames = 512;
-  // The characters that libxml2 escapes in text, and in attribute values.
-  static constexpr char kTextEscapes[] = "<>&\r";
-  static constexpr char kAttributeEscapes[] = "<>&\r\"\t\n";
-
-  static const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
   // The element and its subtree, without recursion: nesting has no bound.
-  // Inlined into both callers: called from two places, the walk was no
+  // Inlined into every caller: called from two places, the walk was no
   // longer inlined, nor were the put helpers into it, and serialising took
   // an eighth more instructions.
   [[gnu::always_inline]] void WriteTree(const xmlNode* top) {
     const xmlNode* node = top;
     for (;;) {
       if (node->type == XML_ELEMENT_NODE) {
-        PutLiteral("<");
-        PutName(node->ns, node->name);
-        for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) WriteNamespace(ns);
-        for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
-             attribute = attribute->next) {
-          WriteAttribute(attribute);
-        }
+        WriteTagOpening(node);
         if (node->children != nullptr) {
           PutLiteral(">");
           node = node->children;
@@ -81,10 +97,28 @@ class PartWriter {
           break;
         }
         node = node->parent;
-        PutLiteral("</");
-        PutName(node->ns, node->name);
-        PutLiteral(">");
+        WriteEndTag(node);
       }
+    }
+  }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  static constexpr size_t kCachedNames = 512;
+  // The characters that libxml2 escapes in text, and in attribute values.
+  static constexpr char kTextEscapes[] = "<>&\r";
+  static constexpr char kAttributeEscapes[] = "<>&\r\"\t\n";
+
+  static const char* Chars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+
+  // "<", the name, the namespaces and the attributes of an element.
+  [[gnu::always_inline]] void WriteTagOpening(const xmlNode* node) {
+    PutLiteral("<");
+    PutName(node->ns, node->name);
+    for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) WriteNamespace(ns);
+    for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
+         attribute = attribute->next) {
+      WriteAttribute(attribute);
     }
   }
 
@@ -250,4 +284,78 @@ bool WritePartDocument(const xmlDoc* document, XmlOutput output, void* context) 
 
 bool WritePartNode(const xmlNode* node, XmlOutput output, void* context) {
   return PartWriter(output, context).WriteNode(node);
+}
+
+struct PartStreamWriter::State {
+  State(xmlDoc* document, xmlNodePtr container, XmlOutput output, void* context)
+      : document(document), container(container), writer(output, context) {}
+
+  xmlDoc* document;
+  xmlNodePtr container;
+  PartWriter writer;
+  // The elements from the root down to the container; empty when the part
+  // is written whole at the end.
+  std::vector<xmlNodePtr> path;
+  PartArena::Mark mark{};
+  bool started = false;
+};
+
+PartStreamWriter::PartStreamWriter(xmlDoc* document, xmlNodePtr container, XmlOutput output,
+                                   void* context)
+    : state_(std::make_unique<State>(document, container, output, context)) {
+  // Each element of the path must be the last child of the one above, so
+  // that nothing but end tags follows the container's children.
+  std::vector<xmlNodePtr> path;
+  xmlNodePtr node = container;
+  for (; node != nullptr && node->type == XML_ELEMENT_NODE; node = node->parent) {
+    if (node->next != nullptr) return;
+    path.insert(path.begin(), node);
+  }
+  if (node != reinterpret_cast<xmlNodePtr>(document)) return;
+  state_->path = std::move(path);
+  state_->mark = PartArena::Of(document).Now();
+}
+
+PartStreamWriter::~PartStreamWriter() = default;
+
+void PartStreamWriter::WriteChildren() {
+  State& state = *state_;
+  if (state.path.empty() || state.container->children == nullptr) return;
+  if (!state.started) WriteStart();
+  for (xmlNodePtr child = state.container->children; child != nullptr; child = child->next) {
+    state.writer.WriteTree(child);
+  }
+  state.container->children = nullptr;
+  state.container->last = nullptr;
+  PartArena::Of(state.document).Rewind(state.mark);
+}
+
+bool PartStreamWriter::Finish() {
+  WriteChildren();
+  State& state = *state_;
+  // A container that never had children is written as the empty element it
+  // is, with the whole part.
+  if (!state.started) return state.writer.WriteDocument(state.document);
+  for (auto node = state.path.rbegin(); node != state.path.rend(); ++node) {
+    state.writer.WriteEndTag(*node);
+  }
+  state.writer.WriteLineFeed();
+  return state.writer.Finish();
+}
+
+// The declaration, the top-level nodes before the root, and the start tags
+// down to the container, each followed by the children that come before
+// the next element of the path.
+void PartStreamWriter::WriteStart() {
+  State& state = *state_;
+  state.started = true;
+  state.writer.WriteDeclaration(state.document);
+  state.writer.WriteTopLevel(state.document->children, state.path.front());
+  for (xmlNodePtr node : state.path) {
+    state.writer.WriteStartTag(node);
+    if (node == state.container) break;
+    for (xmlNodePtr child = node->children; child != node->last; child = child->next) {
+      state.writer.WriteTree(child);
+    }
+  }
 }

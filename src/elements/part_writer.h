@@ -8,6 +8,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <memory>
 
 // Receives the serialised text piece by piece, in order; false when it
 // could not take a piece.
@@ -27,5 +28,35 @@ bool WritePartDocument(const xmlDoc* document, XmlOutput output, void* context);
 // WritePartDocument writes it in its place. The element tests compare what
 // an element writes through it.
 bool WritePartNode(const xmlNode* node, XmlOutput output, void* context);
+
+// Writes a part document while it is built, so that the whole part never
+// exists at once: `container` (the body of the main document) receives its
+// children a few at a time, and WriteChildren serialises the ones it holds
+// and frees them. The bytes are those of WritePartDocument on the whole
+// document. A container that is not the last child of every element above
+// it is kept whole instead, and Finish writes the whole part.
+// REQUIRES: `document` was made by NewPartDocument (xml.h); everything
+// outside the container's children (the root's namespaces too) exists when
+// the writer is made, and nothing made later refers to the container's
+// children once they are written.
+class PartStreamWriter {
+ public:
+  PartStreamWriter(xmlDoc* document, xmlNodePtr container, XmlOutput output, void* context);
+  PartStreamWriter(const PartStreamWriter&) = delete;
+  PartStreamWriter& operator=(const PartStreamWriter&) = delete;
+  ~PartStreamWriter();
+
+  // Serialises the children that the container holds and frees them.
+  void WriteChildren();
+  // Writes the children left and the end of the part; false when the
+  // output failed at any point.
+  bool Finish();
+
+ private:
+  struct State;
+  void WriteStart();
+
+  std::unique_ptr<State> state_;
+};
 
 #endif  // WMLWRITER_ELEMENTS_PART_WRITER_H_

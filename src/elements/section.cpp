@@ -1,6 +1,7 @@
 #include "elements/section.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -184,25 +185,53 @@ void Section::AddFooterReference(int32_t where, std::string relationshipId) {
                            {"w:footerReference", where, std::move(relationshipId)});
 }
 
+namespace {
+
+// The spacing that a section-break paragraph repeats: that of the last
+// block when it is a paragraph with space after.
+const Spacing* SpacingAfterLast(const ElementList& blocks) {
+  const auto* last = dynamic_cast<const Paragraph*>(blocks.back());
+  if (last == nullptr || last->properties.spacing.after < 1) return nullptr;
+  return &last->properties.spacing;
+}
+
+}  // namespace
+
 xmlNodePtr Section::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   // A section has at least one paragraph, also when its blocks write
   // nothing (a table without rows).
   if (!AnyBlockWrites(blocks)) Paragraph().Write(document, parent);
   blocks.WriteAll(document, parent);
+  WriteEnd(document, parent, SpacingAfterLast(blocks));
+  return parent;
+}
 
+void Section::WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr parent,
+                              const std::function<void()>& written) {
+  if (!AnyBlockWrites(blocks)) {
+    Paragraph().Write(document, parent);
+    written();
+  }
+  // Kept before the blocks go.
+  std::optional<Spacing> spacingBefore;
+  if (const Spacing* spacing = SpacingAfterLast(blocks)) spacingBefore = *spacing;
+  blocks.lastParagraph = nullptr;
+  blocks.WriteAndRelease(document, parent, written);
+  WriteEnd(document, parent, spacingBefore ? &*spacingBefore : nullptr);
+  written();
+}
+
+void Section::WriteEnd(WordProcessingMLDocument* document, xmlNodePtr parent,
+                       const Spacing* spacingBefore) const {
   if (isFinalSection != 0) {
     WriteProperties(document, parent);
-    return parent;
+    return;
   }
   // The section-break paragraph repeats the space after of the paragraph
   // before it.
   xmlNodePtr breakProperties = NewChild(NewChild(parent, "w:p"), "w:pPr");
-  const auto* last = dynamic_cast<const Paragraph*>(blocks.back());
-  if (last != nullptr && last->properties.spacing.after >= 1) {
-    last->properties.spacing.Write(document, breakProperties);
-  }
+  if (spacingBefore != nullptr) spacingBefore->Write(document, breakProperties);
   WriteProperties(document, breakProperties);
-  return parent;
 }
 
 // <w:sectPr> references w:type w:pgSz w:pgMar w:pgNumType w:cols w:titlePg

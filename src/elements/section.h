@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -228,8 +229,18 @@ class Section : public Element {
   // Writes the blocks and the properties below `parent` (the w:body node)
   // and returns `parent`.
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  // Writes what Write writes, calling `written` whenever `parent` has
+  // received a complete node (each block, then the properties or the
+  // section-break paragraph), and destroys each block once it is written:
+  // for the generation, which ends the document.
+  void WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr parent,
+                       const std::function<void()>& written);
 
  private:
+  // The section's properties below `parent`, or its section-break paragraph
+  // after a last block whose space after is `spacingBefore` (null: none).
+  void WriteEnd(WordProcessingMLDocument* document, xmlNodePtr parent,
+                const Spacing* spacingBefore) const;
   void WriteProperties(WordProcessingMLDocument* document, xmlNodePtr parent) const;
   // The property members after w:type, in writing order.
   std::array<const Element*, 6> Members() const {

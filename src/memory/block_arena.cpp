@@ -1,6 +1,7 @@
 #include "memory/block_arena.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -23,6 +24,14 @@ BlockArena::~BlockArena() {
 }
 
 void BlockArena::NewBlock(size_t atLeast) {
+  if (inUse_ < blocks_.size() && blocks_[inUse_].size >= atLeast) {
+    // A spare that a rewind left: its bytes are no longer zero.
+    const Block& spare = blocks_[inUse_++];
+    next_ = static_cast<char*>(spare.memory);
+    end_ = next_ + spare.size;
+    zeroed_ = false;
+    return;
+  }
   blocks_.reserve(blocks_.size() + 1);
   Block block{nullptr, 0, false};
   if (heapBytes_ >= kMappedFrom) block = MapLargeBlock(atLeast);
@@ -34,11 +43,27 @@ void BlockArena::NewBlock(size_t atLeast) {
     lastHeapBlock_ = size;
     heapBytes_ += size;
   }
-  blocks_.push_back(block);
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(inUse_++), block);
   next_ = static_cast<char*>(block.memory);
   end_ = next_ + block.size;
   zeroed_ = block.mapped;
   Poison(block.memory, block.size);
+}
+
+void BlockArena::Rewind(Position position) {
+  if (position.blocksInUse == inUse_ && position.next == next_) return;
+  for (size_t i = position.blocksInUse; i < inUse_; ++i) Poison(blocks_[i].memory, blocks_[i].size);
+  inUse_ = position.blocksInUse;
+  if (inUse_ == 0) {
+    next_ = end_ = nullptr;
+    return;
+  }
+  const Block& current = blocks_[inUse_ - 1];
+  next_ = position.next;
+  end_ = static_cast<char*>(current.memory) + current.size;
+  Poison(next_, static_cast<size_t>(end_ - next_));
+  // What was handed out after the position is no longer zero.
+  zeroed_ = false;
 }
 
 // A block of at least kMappedBlock bytes; none when the system gives no

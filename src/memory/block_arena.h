@@ -1,6 +1,8 @@
 // An arena for objects that all go at once (the nodes of one part): each
 // allocation takes the next bytes of the current block, nothing is freed on
-// its own, and destroying the arena gives back every block.
+// its own, and destroying the arena gives back every block. A part written
+// while it is built goes back to a position instead: everything allocated
+// after it is gone at once, and its blocks are used again.
 //
 // The first blocks come from the heap, doubling in size; a large arena (the
 // main document of a long text) goes on in large mapped blocks
@@ -28,6 +30,12 @@ class BlockArena {
   BlockArena& operator=(const BlockArena&) = delete;
   ~BlockArena();
 
+  // Where the next allocation goes.
+  struct Position {
+    size_t blocksInUse;
+    char* next;
+  };
+
   // `bytes` zeroed bytes aligned to kAlignment; throws std::bad_alloc when
   // the system gives no memory.
   void* Allocate(size_t bytes) {
@@ -38,6 +46,13 @@ class BlockArena {
     HandOut(memory, bytes);
     return memory;
   }
+
+  Position Mark() const { return {inUse_, next_}; }
+  // Gives back everything allocated since `position`, keeping the blocks
+  // for what comes next.
+  // REQUIRES: `position` is a Mark() of this arena, and no later Rewind
+  // went before it.
+  void Rewind(Position position);
 
  private:
   static constexpr size_t kFirstBlock = 16 * 1024;
@@ -59,7 +74,10 @@ class BlockArena {
     if (!zeroed_) std::memset(memory, 0, bytes);
   }
 
+  // The first inUse_ blocks hold allocations, the last of them is the
+  // current one; the rest are spares that a rewind left.
   std::vector<Block> blocks_;
+  size_t inUse_ = 0;
   size_t lastHeapBlock_ = 0;
   size_t heapBytes_ = 0;
   char* next_ = nullptr;

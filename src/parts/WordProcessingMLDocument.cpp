@@ -1,5 +1,7 @@
 #include "parts/WordProcessingMLDocument.h"
 
+#include <new>
+
 #include "elements/run.h"
 #include "elements/vml.h"
 
@@ -47,6 +49,15 @@ xmlNodePtr Body::Write(WordProcessingMLDocument* document, xmlNodePtr parent) co
     for (const Section& section : sections) section.Write(document, node);
   }
   return node;
+}
+
+void Body::WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr node,
+                           const std::function<void()>& written) {
+  if (sections.empty()) {
+    Section().WriteAndRelease(document, node, written);
+  } else {
+    for (Section& section : sections) section.WriteAndRelease(document, node, written);
+  }
 }
 
 WordProcessingMLDocument::WordProcessingMLDocument() {
@@ -115,6 +126,32 @@ UniqueXmlDoc WordProcessingMLDocument::BuildXml(WordProcessingMLDocument* docume
     const HyperlinkScope linksOfThisPart(hyperlinks);
     body.Write(document, xmlDocGetRootElement(xml.get()));
   }
+  SaveOtherParts(document, container, part);
+  return xml;
+}
+
+bool WordProcessingMLDocument::WriteXml(WordProcessingMLDocument* document, opcContainer* container,
+                                        opcPart* part, XmlOutput output, void* context) {
+  UniqueXmlDoc xml = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(xml.get());
+  // Everything outside the body's children exists before the writer.
+  DeclarePartNamespaces(root);
+  xmlNodePtr bodyNode = NewChild(root, body.name);
+  if (bodyNode == nullptr) throw std::bad_alloc();
+  bool written;
+  {
+    PartStreamWriter writer(xml.get(), bodyNode, output, context);
+    const HyperlinkScope linksOfThisPart(hyperlinks);
+    body.WriteAndRelease(document, bodyNode, [&writer] { writer.WriteChildren(); });
+    written = writer.Finish();
+  }
+  xml.reset();
+  SaveOtherParts(document, container, part);
+  return written;
+}
+
+void WordProcessingMLDocument::SaveOtherParts(WordProcessingMLDocument* document,
+                                              opcContainer* container, opcPart* part) {
   docProps.Save(document, container, nullptr);
   numbering.Save(document, container, part);
   fonts.Save(document, container, part);
@@ -131,7 +168,6 @@ UniqueXmlDoc WordProcessingMLDocument::BuildXml(WordProcessingMLDocument* docume
   }
   WordProcessingMLStyles().Save(document, container, part);
   settings.Save(document, container, part);
-  return xml;
 }
 
 std::set<std::string> WordProcessingMLDocument::ReferencedHeaderFooterIds() const {

@@ -8,6 +8,7 @@
 #include <wmlwriter/wmlwriter.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -38,6 +39,12 @@ class Body : public Element {
 
   // Writes every section; a body without sections writes a default one.
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
+  // Writes the sections as Write does, but below `node`, the body's own
+  // node that the caller made, calling `written` whenever `node` has
+  // received a complete child, and destroys every block once it is
+  // written (Section::WriteAndRelease).
+  void WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr node,
+                       const std::function<void()>& written);
 };
 
 class WordProcessingMLDocument : public WordProcessingMLPart {
@@ -80,6 +87,12 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
   // on the way.
   UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
                         opcPart* part) override;
+  // What BuildXml and the base's serialising give, without holding the
+  // whole tree: each block of the body is written, serialised into
+  // `output` and destroyed before the next (generation ends the document).
+  // Saves the same parts and relationships on the way.
+  bool WriteXml(WordProcessingMLDocument* document, opcContainer* container, opcPart* part,
+                XmlOutput output, void* context) override;
 
   // Opens the package for the host's target path.
   bool OpenPackage(const char16_t* path) { return package_.Open(path); }
@@ -93,6 +106,8 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
  private:
   // The ids of the header and footer parts that some section references.
   std::set<std::string> ReferencedHeaderFooterIds() const;
+  // Every part and relationship that the build saves after the body.
+  void SaveOtherParts(WordProcessingMLDocument* document, opcContainer* container, opcPart* part);
   void RelateHyperlinks(opcContainer* container, opcPart* part) const;
   void RelateImages(opcContainer* container, opcPart* part) const;
 

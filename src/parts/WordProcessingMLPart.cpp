@@ -61,13 +61,13 @@ xmlNodePtr RootElement(xmlDoc* document) {
   return nullptr;
 }
 
-void DeclareNamespaces(xmlNodePtr root) {
+}  // namespace
+
+void DeclarePartNamespaces(xmlNodePtr root) {
   for (const NamespaceDeclaration& declaration : kPartNamespaces) {
     DeclareNamespace(root, declaration.uri, declaration.prefix);
   }
 }
-
-}  // namespace
 
 void WordProcessingMLPart::Save(WordProcessingMLDocument* document, opcContainer* container,
                                 opcPart* sourcePart) {
@@ -78,22 +78,24 @@ void WordProcessingMLPart::Save(WordProcessingMLDocument* document, opcContainer
       opcContainerCreateOutputStream(container, part, OPC_COMPRESSIONOPTION_SUPERFAST);
   if (stream == nullptr) throw PackageError("opcContainerCreateOutputStream", partName);
 
-  UniqueXmlDoc xml = BuildXml(document, container, part);
-  if (!xml) {
-    opcContainerCloseOutputStream(stream);
-    throw PackageError("BuildXml", partName);
-  }
-  xmlNodePtr root = RootElement(xml.get());
-  if (root != nullptr) DeclareNamespaces(root);
-
-  bool written = WritePartDocument(xml.get(), WritePiece, stream);
+  // A part whose XML cannot be made leaves its stream open; the container
+  // owns it and is given up with the document.
+  bool written = WriteXml(document, container, part, WritePiece, stream);
   // The stream is closed here, and its result left: a stream that could not
   // be written into the package leaves the package marked as failed, and
   // opcContainerClose reports it at generation.
   static_cast<void>(opcContainerCloseOutputStream(stream));
   if (!written) throw PackageError("WritePartDocument", partName);
-  xml.reset();
   AddRelationship(document, container, sourcePart, part);
+}
+
+bool WordProcessingMLPart::WriteXml(WordProcessingMLDocument* document, opcContainer* container,
+                                    opcPart* part, XmlOutput output, void* context) {
+  UniqueXmlDoc xml = BuildXml(document, container, part);
+  if (!xml) throw PackageError("BuildXml", partName);
+  xmlNodePtr root = RootElement(xml.get());
+  if (root != nullptr) DeclarePartNamespaces(root);
+  return WritePartDocument(xml.get(), output, context);
 }
 
 void WordProcessingMLPart::AddRelationship(WordProcessingMLDocument* /*document*/,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "elements/element.h"
+#include "elements/part_writer.h"
 #include "elements/xml.h"
 #include "opc/opc.h"
 
@@ -17,6 +18,9 @@ struct NamespaceDeclaration {
   const char* uri;
 };
 extern const NamespaceDeclaration kPartNamespaces[11];
+
+// Declares them on a part's root element.
+void DeclarePartNamespaces(xmlNodePtr root);
 
 // Relationship types by role.
 namespace relationship_type {
@@ -53,8 +57,13 @@ class WordProcessingMLPart : public Element {
   // part's handle in the container.
   virtual UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
                                 opcPart* part) = 0;
-  // Creates the part, builds and serialises its XML into the part's stream
-  // and records the relationship from `sourcePart` (null: the package).
+  // Builds the part's XML and serialises it through `output`, declaring the
+  // namespaces on its root; false when the output failed. The main document
+  // writes its body while it builds it.
+  virtual bool WriteXml(WordProcessingMLDocument* document, opcContainer* container, opcPart* part,
+                        XmlOutput output, void* context);
+  // Creates the part, writes its XML into the part's stream (WriteXml) and
+  // records the relationship from `sourcePart` (null: the package).
   virtual void Save(WordProcessingMLDocument* document, opcContainer* container,
                     opcPart* sourcePart);
   virtual void AddRelationship(WordProcessingMLDocument* document, opcContainer* container,

@@ -7,6 +7,7 @@
 #include <libxml/xmlsave.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,13 +68,21 @@ std::string WrittenByPart(const xmlDoc* document) {
   return text;
 }
 
-// A part document with every kind of node the element model makes.
-UniqueXmlDoc TrickyPart() {
+// The root of a part document with its namespaces, and its body.
+UniqueXmlDoc TrickyRoot() {
   UniqueXmlDoc document = NewPartDocument("w:document");
   xmlNodePtr root = xmlDocGetRootElement(document.get());
   for (const auto& ns : kNamespaces) DeclareNamespace(root, ns[1], ns[0]);
   DeclareNamespace(root, "urn:again", "w");  // a declared prefix is kept as it was
-  xmlNodePtr body = NewChild(root, "w:body");
+  NewChild(root, "w:body");
+  return document;
+}
+
+xmlNodePtr BodyOf(xmlDoc* document) { return xmlDocGetRootElement(document)->children; }
+
+// Every kind of node the element model makes, as children of `body`;
+// `added` is called after each.
+void FillTrickyBody(xmlNodePtr body, const std::function<void()>& added) {
   for (const char* text : kTexts) {
     xmlNodePtr paragraph = NewChild(body, "w:p");
     xmlNodePtr properties = NewChild(paragraph, "w:pPr");
@@ -88,20 +97,32 @@ UniqueXmlDoc TrickyPart() {
     SetAttr(t, "xml:space", "preserve");
     SetText(t, text);
     NewChild(run, "w:tab");
+    added();
   }
   // Text longer than the serialiser's buffer, with escapes across it.
   std::string longText;
   for (int i = 0; i < 20000; ++i) longText += "a<b&c\r";
   SetText(NewChild(body, "w:t"), longText);
+  added();
   SetAttr(NewChild(body, "w:long"), "w:val", longText.c_str());
+  added();
   // Text replaced, text emptied, and a text cut at a zero byte.
   xmlNodePtr replaced = NewChild(body, "w:t");
   SetText(replaced, "first");
   SetText(replaced, "second");
+  added();
   xmlNodePtr emptied = NewChild(body, "w:t");
   SetText(emptied, "gone");
   SetText(emptied, "");
+  added();
   SetText(NewChild(body, "w:t"), std::string_view("kept\0dropped", 12));
+  added();
+}
+
+// A part document with every kind of node the element model makes.
+UniqueXmlDoc TrickyPart() {
+  UniqueXmlDoc document = TrickyRoot();
+  FillTrickyBody(BodyOf(document.get()), [] {});
   return document;
 }
 
@@ -135,6 +156,59 @@ TEST(WritePartDocument, WritesAnEmptyRootAsAnEmptyElement) {
   EXPECT_EQ(WrittenByPart(document.get()),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:settings/>\n");
   EXPECT_EQ(WrittenByPart(document.get()), SavedByLibxml2(document.get()));
+}
+
+// The body written a few children at a time, each batch freed before the
+// next one is built, gives the bytes of the whole part; so does a body that
+// never had children, and one that is not the root's last child and is
+// therefore written whole at the end.
+TEST(PartStreamWriter, WritesTheBytesOfTheWholePartInEveryBatching) {
+  const std::string whole = SavedByLibxml2(TrickyPart().get());
+  for (int batch : {1, 2, 5, 1000}) {
+    UniqueXmlDoc document = TrickyRoot();
+    xmlNodePtr body = BodyOf(document.get());
+    std::string written;
+    PartStreamWriter writer(document.get(), body, AppendPiece, &written);
+    int added = 0;
+    FillTrickyBody(body, [&] {
+      if (++added % batch == 0) writer.WriteChildren();
+    });
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(written, whole) << "batches of " << batch;
+    EXPECT_EQ(body->children, nullptr) << "batches of " << batch;
+  }
+
+  UniqueXmlDoc empty = TrickyRoot();
+  std::string emptyBody;
+  PartStreamWriter emptyWriter(empty.get(), BodyOf(empty.get()), AppendPiece, &emptyBody);
+  emptyWriter.WriteChildren();
+  EXPECT_TRUE(emptyWriter.Finish());
+  EXPECT_EQ(emptyBody, SavedByLibxml2(empty.get()));
+  EXPECT_NE(emptyBody.find("<w:body/></w:document>"), std::string::npos);
+
+  UniqueXmlDoc notLast = TrickyRoot();
+  xmlNodePtr body = BodyOf(notLast.get());
+  SetAttr(NewChild(xmlDocGetRootElement(notLast.get()), "w:after"), "w:val", "1");
+  std::string kept;
+  PartStreamWriter keptWriter(notLast.get(), body, AppendPiece, &kept);
+  FillTrickyBody(body, [&] { keptWriter.WriteChildren(); });
+  EXPECT_NE(body->children, nullptr);
+  EXPECT_TRUE(keptWriter.Finish());
+  EXPECT_EQ(kept, SavedByLibxml2(notLast.get()));
+}
+
+TEST(PartStreamWriter, ReportsAFailedOutputAtTheEnd) {
+  UniqueXmlDoc document = TrickyRoot();
+  xmlNodePtr body = BodyOf(document.get());
+  int calls = 0;
+  auto failing = [](void* context, const char*, size_t) {
+    ++*static_cast<int*>(context);
+    return false;
+  };
+  PartStreamWriter writer(document.get(), body, failing, &calls);
+  FillTrickyBody(body, [&] { writer.WriteChildren(); });
+  EXPECT_FALSE(writer.Finish());
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(WritePartDocument, StopsAtTheFirstFailedPiece) {

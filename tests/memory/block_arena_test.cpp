@@ -52,16 +52,46 @@ TEST(BlockArena, AllocationsAreZeroedAlignedAndApartAcrossEveryKindOfBlock) {
   }
 }
 
+// What comes after a rewind takes the same room again, zeroed, also
+// across blocks that were added after the position, while what came
+// before it stays as it was.
+TEST(BlockArena, ARewindGivesTheRoomBackZeroedAndKeepsWhatCameBefore) {
+  BlockArena arena;
+  auto* kept = static_cast<unsigned char*>(arena.Allocate(100));
+  std::memset(kept, 7, 100);
+  const BlockArena::Position position = arena.Mark();
+  std::vector<unsigned char*> first;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<unsigned char*> allocations;
+    // Past the first blocks, so that later blocks are taken and kept.
+    for (size_t size : {size_t{24}, size_t{40000}, size_t{200000}, size_t{24}}) {
+      auto* memory = static_cast<unsigned char*>(arena.Allocate(size));
+      ASSERT_TRUE(AllZero(memory, size)) << round << " " << size;
+      std::memset(memory, 0xAB, size);
+      allocations.push_back(memory);
+    }
+    if (round == 0) first = allocations;
+    EXPECT_EQ(allocations, first) << round;
+    arena.Rewind(position);
+  }
+  EXPECT_TRUE(std::all_of(kept, kept + 100, [](unsigned char byte) { return byte == 7; }));
+}
+
 TEST(BlockArena, TheRestOfABlockIsPoisonedUnderTheSanitizer) {
   if (!kPoisons) GTEST_SKIP() << "built without AddressSanitizer";
   BlockArena arena;
   auto* first = static_cast<char*>(arena.Allocate(24));
+  const BlockArena::Position afterFirst = arena.Mark();
   EXPECT_FALSE(IsPoisoned(first));
   EXPECT_FALSE(IsPoisoned(first + 23));
   EXPECT_TRUE(IsPoisoned(first + 24));
   auto* second = static_cast<char*>(arena.Allocate(5));
   EXPECT_EQ(second, first + 24);
   EXPECT_FALSE(IsPoisoned(second));
+  // What a rewind gives back is poisoned again.
+  arena.Rewind(afterFirst);
+  EXPECT_TRUE(IsPoisoned(second));
+  EXPECT_FALSE(IsPoisoned(first + 23));
 }
 
 TEST(MapBlock, GivesZeroedWritableMemoryAlignedToAHugePage) {
