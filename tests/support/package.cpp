@@ -1,61 +1,44 @@
+// Package: reading the archive, parsing its parts once, and their
+// relationships and content types; XPath in xpath.cpp, the schema in
+// package_schema.cpp, the other checks in package_rules.cpp.
 #include "support/package.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <utility>
 
-#include "check/namespaces.h"
 #include "check/part_names.h"
-#include "check/reader_rules.h"
 #include "check/schema_check.h"
 #include "check/xml_nodes.h"
 #include "check/zip_reader.h"
+#include "support/xpath.h"
 
 namespace {
 
-using package_check::DirectoryOf;
-using package_check::EndsWithIgnoringAsciiCase;
 using package_check::EqualsIgnoringAsciiCase;
-using package_check::IsXmlPart;
-using package_check::NodePath;
 using package_check::OwnedDoc;
 using package_check::ReadZip;
 using package_check::ResolveTarget;
-using package_check::S;
-using package_check::SchemaFault;
-using package_check::SchemaFaults;
 using package_check::SchemaFolderPresent;
-using package_check::SchemaLoadError;
-using package_check::SourceOfRelationshipPart;
 using package_check::Take;
 using package_check::Trimmed;
 using package_check::X;
-using package_namespaces::Prefix;
-const char* const kRelationshipsUri = package_namespaces::kAll[1].uri;  // r
+using test_xpath::Evaluate;
+using test_xpath::NodesOf;
+using test_xpath::OwnedXPathObject;
 
 std::string Normalize(const std::string& entry) {
   return !entry.empty() && entry[0] == '/' ? entry.substr(1) : entry;
 }
 
 // ---------------------------------------------------------------------------
-// Parsing and XPath
-
-struct XPathObjectFree {
-  void operator()(xmlXPathObject* object) const { xmlXPathFreeObject(object); }
-};
-using OwnedXPathObject = std::unique_ptr<xmlXPathObject, XPathObjectFree>;
+// Parsing
 
 struct ParseErrors {
   std::vector<std::string> messages;
@@ -93,56 +76,8 @@ OwnedDoc ParsePart(const std::string& bytes, const std::string& name, std::strin
   return document;
 }
 
-void CollectXPathError(void* data, xmlErrorPtr error) {
-  auto* message = static_cast<std::string*>(data);
-  if (message->empty()) *message = Trimmed(error->message);
-}
-
-OwnedXPathObject Evaluate(xmlDoc* document, const std::string& part, const std::string& expr) {
-  if (document == nullptr) return nullptr;
-  xmlXPathContextPtr context = xmlXPathNewContext(document);
-  if (context == nullptr) {
-    ADD_FAILURE() << "xmlXPathNewContext failed for " << part;
-    return nullptr;
-  }
-  for (const Prefix& p : package_namespaces::kAll)
-    xmlXPathRegisterNs(context, X(p.prefix), X(p.uri));
-  std::string message;
-  context->error = CollectXPathError;
-  context->userData = &message;
-  OwnedXPathObject result(xmlXPathEvalExpression(X(expr.c_str()), context));
-  xmlXPathFreeContext(context);
-  if (result == nullptr) {
-    ADD_FAILURE() << "XPath \"" << expr << "\" on " << part << " failed: " << message;
-  }
-  return result;
-}
-
-std::vector<xmlNodePtr> NodesOf(const xmlXPathObject* result) {
-  std::vector<xmlNodePtr> nodes;
-  if (result != nullptr && result->type == XPATH_NODESET && result->nodesetval != nullptr) {
-    nodes.assign(result->nodesetval->nodeTab,
-                 result->nodesetval->nodeTab + result->nodesetval->nodeNr);
-  }
-  return nodes;
-}
-
 std::string NoNsAttr(xmlNodePtr node, const char* name) {
   return Take(xmlGetNoNsProp(node, X(name)));
-}
-
-// False (after a notice or a failure) when validation cannot run.
-bool SchemaReady() {
-  if (!package_check::SchemaFolderPresentOrNotice()) return false;
-  if (!SchemaLoadError().empty()) {
-    ADD_FAILURE() << "cannot load the schemas: " << SchemaLoadError();
-    return false;
-  }
-  return true;
-}
-
-std::set<Deviation> AsSet(const std::vector<Deviation>& deviations) {
-  return std::set<Deviation>(deviations.begin(), deviations.end());
 }
 
 }  // namespace
@@ -243,45 +178,18 @@ xmlDoc* Package::Xml(const std::string& part) const {
 }
 
 std::string Package::XPathString(const std::string& part, const std::string& expr) const {
-  OwnedXPathObject result = Evaluate(Xml(part), part, expr);
-  return result == nullptr ? std::string() : Take(xmlXPathCastToString(result.get()));
+  return test_xpath::StringOf(Xml(part), part, expr);
 }
-
 int Package::XPathCount(const std::string& part, const std::string& expr) const {
-  OwnedXPathObject result = Evaluate(Xml(part), part, expr);
-  if (result == nullptr) return 0;
-  if (result->type == XPATH_NODESET) {
-    return result->nodesetval == nullptr ? 0 : result->nodesetval->nodeNr;
-  }
-  if (result->type == XPATH_NUMBER) return static_cast<int>(result->floatval);
-  ADD_FAILURE() << "XPath \"" << expr << "\" on " << part << " gives neither nodes nor a number";
-  return 0;
+  return test_xpath::CountOf(Xml(part), part, expr);
 }
-
 std::vector<std::string> Package::XPathStrings(const std::string& part,
                                                const std::string& expr) const {
-  OwnedXPathObject result = Evaluate(Xml(part), part, expr);
-  std::vector<std::string> strings;
-  if (result == nullptr) return strings;
-  if (result->type != XPATH_NODESET) {
-    strings.push_back(Take(xmlXPathCastToString(result.get())));
-    return strings;
-  }
-  for (xmlNodePtr node : NodesOf(result.get())) {
-    strings.push_back(Take(xmlXPathCastNodeToString(node)));
-  }
-  return strings;
+  return test_xpath::StringsOf(Xml(part), part, expr);
 }
-
 bool Package::XPathExists(const std::string& part, const std::string& expr) const {
-  OwnedXPathObject result = Evaluate(Xml(part), part, expr);
-  if (result == nullptr) return false;
-  if (result->type == XPATH_NODESET) {
-    return result->nodesetval != nullptr && result->nodesetval->nodeNr > 0;
-  }
-  return xmlXPathCastToBoolean(result.get()) != 0;
+  return test_xpath::ExistsIn(Xml(part), part, expr);
 }
-
 std::string RelationshipPartOf(const std::string& part) {
   return package_check::RelationshipPartOf(Normalize(part));
 }
@@ -332,124 +240,4 @@ std::string PackageContentTypes::For(const std::string& entry) const {
     if (EqualsIgnoringAsciiCase(d.extension, extension)) return d.contentType;
   }
   return std::string();
-}
-
-std::vector<std::string> Package::SchemaErrors(const std::string& part,
-                                               const std::vector<Deviation>& alsoAllowed) const {
-  std::vector<std::string> errors;
-  if (!SchemaReady()) return errors;
-  xmlDoc* document = Xml(part);
-  if (document == nullptr) return errors;
-  for (const SchemaFault& fault : SchemaFaults(document, AsSet(alsoAllowed))) {
-    errors.push_back(fault.path + ": " + fault.message);
-  }
-  return errors;
-}
-
-void Package::ExpectSchemaValid(const std::vector<Deviation>& alsoAllowed,
-                                const SchemaErrorFilter& alsoIgnored) const {
-  if (!SchemaReady()) return;
-  const size_t kReportedPerPart = 50;
-  std::set<Deviation> extra = AsSet(alsoAllowed);
-  for (const Entry& entry : entries_) {
-    if (!IsXmlPart(entry.name)) continue;
-    xmlDoc* document = Xml(entry.name);
-    if (document == nullptr) continue;
-    std::vector<SchemaFault> faults = SchemaFaults(document, extra);
-    if (alsoIgnored) {
-      faults.erase(std::remove_if(faults.begin(), faults.end(),
-                                  [&](const SchemaFault& fault) {
-                                    return alsoIgnored(fault.path + ": " + fault.message);
-                                  }),
-                   faults.end());
-    }
-    for (size_t i = 0; i < faults.size() && i < kReportedPerPart; ++i) {
-      ADD_FAILURE() << "schema error in " << entry.name << " line " << faults[i].line << " at "
-                    << faults[i].path << ": " << faults[i].message;
-    }
-    if (faults.size() > kReportedPerPart) {
-      ADD_FAILURE() << "and " << faults.size() - kReportedPerPart << " more schema errors in "
-                    << entry.name;
-    }
-  }
-}
-
-namespace {
-
-void CheckRelationshipAttributes(xmlNodePtr node, const std::string& part,
-                                 const std::set<std::string>& ids, const std::string& relsName) {
-  for (; node != nullptr; node = node->next) {
-    if (node->type != XML_ELEMENT_NODE) continue;
-    for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
-         attribute = attribute->next) {
-      if (attribute->ns == nullptr || S(attribute->ns->href) != kRelationshipsUri) continue;
-      std::string value = Take(xmlNodeListGetString(node->doc, attribute->children, 1));
-      if (ids.count(value) == 0) {
-        ADD_FAILURE() << part << ": r:" << S(attribute->name) << "=\"" << value << "\" at "
-                      << NodePath(node) << " names no relationship in " << relsName;
-      }
-    }
-    CheckRelationshipAttributes(node->children, part, ids, relsName);
-  }
-}
-
-}  // namespace
-
-void Package::ExpectReferencesResolve() const {
-  const std::string kContentTypesName = "[Content_Types].xml";
-  if (!Has(kContentTypesName)) {
-    ADD_FAILURE() << "the package has no " << kContentTypesName;
-  }
-  PackageContentTypes types = Has(kContentTypesName) ? ContentTypes() : PackageContentTypes();
-  for (const Entry& entry : entries_) {
-    const std::string& name = entry.name;
-    if (name == kContentTypesName || (!name.empty() && name.back() == '/')) continue;
-    if (types.For(name).empty()) ADD_FAILURE() << name << " has no content type";
-
-    if (std::optional<std::string> source = SourceOfRelationshipPart(name)) {
-      if (!source->empty() && !Has(*source)) {
-        ADD_FAILURE() << name << " holds the relationships of " << *source
-                      << ", which is not in the package";
-      }
-      std::set<std::string> ids;
-      for (const Relationship& relationship : Relationships(*source)) {
-        if (!ids.insert(relationship.id).second) {
-          ADD_FAILURE() << name << ": relationship id " << relationship.id << " is used twice";
-        }
-        if (!relationship.external && !Has(relationship.targetEntry)) {
-          ADD_FAILURE() << name << ": relationship " << relationship.id << " targets \""
-                        << relationship.target << "\" (" << relationship.targetEntry
-                        << "), which is not in the package";
-        }
-      }
-    } else if (IsXmlPart(name) && EndsWithIgnoringAsciiCase(name, ".xml")) {
-      xmlDoc* document = Xml(name);
-      if (document == nullptr) continue;
-      std::set<std::string> ids;
-      for (const Relationship& relationship : Relationships(name)) ids.insert(relationship.id);
-      CheckRelationshipAttributes(xmlDocGetRootElement(document), name, ids,
-                                  RelationshipPartOf(name));
-    }
-  }
-}
-
-std::vector<std::string> Package::ReaderRuleProblems(const std::set<ReaderRule>& rules) const {
-  std::vector<package_check::XmlPart> parts;
-  for (const Entry& entry : entries_) {
-    if (IsXmlPart(entry.name)) parts.push_back({entry.name, Xml(entry.name)});
-  }
-  return package_check::ReaderRuleProblems(parts, rules);
-}
-
-void Package::ExpectReaderRules(const std::set<ReaderRule>& rules) const {
-  for (const std::string& problem : ReaderRuleProblems(rules)) {
-    ADD_FAILURE() << "reader rule broken: " << problem;
-  }
-}
-
-void Package::ExpectSound(const std::vector<Deviation>& alsoAllowed,
-                          const SchemaErrorFilter& alsoIgnored) const {
-  ExpectSchemaValid(alsoAllowed, alsoIgnored);
-  ExpectReferencesResolve();
-  ExpectReaderRules();
 }
