@@ -21,10 +21,6 @@ _CHARFORMAT LinkRun() {
   return format;
 }
 
-void AddRun(const char16_t* text, _CHARFORMAT format = Arial()) {
-  AddTextRun(text, &format, nullptr);
-}
-
 void AddLink(const char16_t* address, int32_t location = kInBody) {
   _HYPERLINKFORMAT link{};
   link.address = address;

@@ -71,12 +71,16 @@ inline _CHARFORMAT Arial() {
   return format;
 }
 
+// A run of `text` in the paragraph on top of the stack.
+inline void AddRun(const char16_t* text, _CHARFORMAT format = Arial()) {
+  AddTextRun(text, &format, nullptr);
+}
+
 // A paragraph holding `text` in Arial, wherever the top of the stack puts
 // it.
 inline void AddTextParagraph(const char16_t* text) {
   AddParagraph(nullptr);
-  _CHARFORMAT format = Arial();
-  AddTextRun(text, &format, nullptr);
+  AddRun(text);
   ExitParagraph();
 }
 

@@ -13,11 +13,6 @@ constexpr const char* kHeader = "word/headerhId0.xml";
 constexpr int32_t kJustifyCenter = 2;
 constexpr uint32_t kNoColour = 0xFF000000;
 
-void AddRun(const char16_t* text) {
-  _CHARFORMAT format = Arial();
-  AddTextRun(text, &format, nullptr);
-}
-
 // A centred paragraph, left open.
 void OpenCentredParagraph(_PARAGRAPHFORMAT& format) {
   format = _PARAGRAPHFORMAT{};

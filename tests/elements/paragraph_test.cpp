@@ -7,26 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "support/elements.h"
 #include "support/xml_of.h"
 
 namespace {
-
-// An element that records its destruction.
-class Probe : public Element {
- public:
-  Probe(std::vector<int>* log, int id) : Element("t:probe"), log_(log), id_(id) {}
-  ~Probe() override { log_->push_back(id_); }
-
- private:
-  std::vector<int>* log_;
-  int id_;
-};
-
-std::unique_ptr<TextRun> TextRunOf(const char* text) {
-  auto run = std::make_unique<TextRun>();
-  run->AddChild(std::make_unique<RunText>(text));
-  return run;
-}
 
 TEST(ParagraphSwitches, BidiAndPageBreakBefore) {
   struct {

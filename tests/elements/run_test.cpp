@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "elements/field.h"
+#include "support/elements.h"
 #include "support/xml_of.h"
 
 namespace {
-
-// An element that records its destruction, to show the order in which an
-// owner destroys its children.
-class Probe : public Element {
- public:
-  Probe(std::vector<int>* log, int id) : Element("t:probe"), log_(log), id_(id) {}
-  ~Probe() override { log_->push_back(id_); }
-
- private:
-  std::vector<int>* log_;
-  int id_;
-};
 
 std::unique_ptr<RunText> Text(const char* text) { return std::make_unique<RunText>(text); }
 

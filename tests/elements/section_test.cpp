@@ -9,6 +9,7 @@
 
 #include "elements/field.h"
 #include "elements/table.h"
+#include "support/elements.h"
 #include "support/xml_of.h"
 
 namespace {
@@ -26,18 +27,6 @@ std::string SectionProperties(const std::string& children) {
 // A stand-in for an object that lives in a run (a text box, a rule line).
 std::unique_ptr<Element> Object(const char* name = "w:pict") {
   return std::make_unique<Element>(name);
-}
-
-std::unique_ptr<TextRun> TextRunOf(const char* text) {
-  auto run = std::make_unique<TextRun>();
-  run->AddChild(std::make_unique<RunText>(text));
-  return run;
-}
-
-std::unique_ptr<Paragraph> ParagraphWithText(const char* text) {
-  auto paragraph = std::make_unique<Paragraph>();
-  paragraph->AddChild(TextRunOf(text));
-  return paragraph;
 }
 
 const char kCarrierMark[] = R"(<w:pPr><w:rPr><w:sz w:val="2"/></w:rPr></w:pPr>)";

@@ -15,6 +15,7 @@
 #include "elements/paragraph.h"
 #include "elements/run.h"
 #include "package/package.h"
+#include "support/elements.h"
 #include "support/package.h"
 #include "support/temp_dir.h"
 
@@ -57,14 +58,6 @@ class DocumentPackage : public ::testing::Test {
     Package package = Package::FromBytes(bytes.value_or(""));
     package.ExpectSound();
     return package;
-  }
-
-  static std::unique_ptr<Paragraph> ParagraphWithText(const std::string& text) {
-    auto paragraph = std::make_unique<Paragraph>();
-    auto run = std::make_unique<TextRun>();
-    run->AddChild(std::make_unique<RunText>(text));
-    paragraph->AddChild(std::move(run));
-    return paragraph;
   }
 };
 

@@ -24,10 +24,10 @@ class ContainerStackTest : public HostTest {
   // Content after the calls under test: a paragraph with text wherever the
   // stack now puts it, and a run added to whatever is on top.
   static void AddContentAfterwards() {
-    robustness::AddPlainRun(u"on top");
+    AddRun(u"on top");
     _PARAGRAPHFORMAT format = robustness::PlainParagraph();
     AddParagraph(&format);
-    robustness::AddPlainRun(u"afterwards");
+    AddRun(u"afterwards");
     ExitParagraph();
   }
 
@@ -108,7 +108,7 @@ TEST_F(ContainerStackTest, AllExitsAfterTwoOpenings) {
       for (int round = 0; round < 2; ++round) {
         for (const NamedCall& exit : Closings()) {
           exit.call();
-          robustness::AddPlainRun(u"between exits");
+          AddRun(u"between exits");
         }
       }
       AddContentAfterwards();

@@ -40,7 +40,7 @@ void BuildDeepDocument(const char16_t* target, bool textBoxes) {
   }
   _PARAGRAPHFORMAT paragraph = robustness::PlainParagraph();
   AddParagraph(&paragraph);
-  robustness::AddPlainRun(u"deepest");
+  AddRun(u"deepest");
   ExitParagraph();
 }
 

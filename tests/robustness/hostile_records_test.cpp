@@ -14,7 +14,6 @@
 
 namespace {
 
-using robustness::AddPlainRun;
 using robustness::PlainParagraph;
 
 enum class Outcome { kReturns, kThrows };
@@ -56,7 +55,7 @@ class HostileRecordsTest : public HostTest {
       return;
     }
     OpenParagraph();
-    AddPlainRun(u"still writing");
+    AddRun(u"still writing");
     ExitParagraph();
     robustness::GenerateChecked(alsoAllowed, numbers);
   }
@@ -239,7 +238,7 @@ TEST_F(HostileRecordsTest, NegativeAndHugeCounts) {
                        table.columnCount = count;
                        AddTable(&table);
                        robustness::AddOneCellRow();
-                       AddPlainRun(u"in a cell");
+                       AddRun(u"in a cell");
                        ExitCell();
                        ExitTable(0);
                      },
@@ -432,7 +431,7 @@ void WithCell(const std::function<void(_TABLECELLFORMAT&)>& set) {
   _TABLEROWFORMAT row{0, -1, 1, cells};
   AddTableRow(&row);
   OpenParagraph();
-  AddPlainRun(u"cell");
+  AddRun(u"cell");
   ExitParagraph();
   ExitCell();
   ExitTable(0);
@@ -444,7 +443,7 @@ void WithBox(const std::function<void(_BOX&)>& set) {
   set(box);
   AddTextBox(&box);
   OpenParagraph();
-  AddPlainRun(u"boxed");
+  AddRun(u"boxed");
   ExitParagraph();
   AddTextBoxFinished();
 }
@@ -571,7 +570,7 @@ std::vector<CodeField> CodeFields() {
          for (int32_t type : {c, 57, 59}) {
            _RANGE range{type, "Field", c, c};
            AddFormObjectBegin(&range);
-           AddPlainRun(u"result");
+           AddRun(u"result");
            AddFormObjectEnd();
          }
          ExitParagraph();

@@ -174,7 +174,7 @@ TEST_F(HostileTextTest, InlineTextsEndWithTheirArrays) {
     std::memcpy(list.numberPrefix, c.prefix.data(), c.prefix.size() * sizeof(char16_t));
     std::memcpy(list.numberSuffix, c.suffix.data(), c.suffix.size() * sizeof(char16_t));
     AddParagraph(&list);
-    robustness::AddPlainRun(u"item");
+    AddRun(u"item");
     ExitParagraph();
     Package package = robustness::GenerateChecked();
     EXPECT_EQ(package.XPathString("word/numbering.xml", "string(//w:lvl/w:lvlText/@w:val)"),
@@ -194,7 +194,7 @@ TEST_F(HostileTextTest, BulletFontNameFillingItsArray) {
   list.extraMask = 0x04;
   list.bulletFormat = &bullet;
   AddParagraph(&list);
-  robustness::AddPlainRun(u"item");
+  AddRun(u"item");
   ExitParagraph();
   Package package = robustness::GenerateChecked();
   EXPECT_EQ(package.XPathString("word/numbering.xml", "string(//w:lvl/w:rPr/w:rFonts/@w:ascii)"),
@@ -266,7 +266,7 @@ class TargetPathTest : public ::testing::Test {
     AddSection(&section);
     _PARAGRAPHFORMAT paragraph = PlainParagraph();
     AddParagraph(&paragraph);
-    robustness::AddPlainRun(u"text");
+    AddRun(u"text");
     ExitParagraph();
   }
 };

@@ -26,7 +26,7 @@ std::vector<NamedCall> ContentCalls() {
                      _PAGECOLORFORMAT page{0x00FF00, 65536};
                      SetPageColor(&page);
                    }});
-  calls.push_back({"AddTextRun", [] { robustness::AddPlainRun(u"text"); }});
+  calls.push_back({"AddTextRun", [] { AddRun(u"text"); }});
   calls.push_back({"AddFieldCode", [] {
                      _CHARFORMAT format = Arial();
                      AddFieldCode(static_cast<_LE_FIELDCODE>(0), &format);
@@ -68,7 +68,7 @@ class NoDocumentTest : public ::testing::Test {
     AddSection(&section);
     _PARAGRAPHFORMAT paragraph = robustness::PlainParagraph();
     AddParagraph(&paragraph);
-    robustness::AddPlainRun(u"the next document");
+    AddRun(u"the next document");
     ExitParagraph();
     Package package = robustness::GenerateChecked();
     EXPECT_EQ(package.XPathString(kDocument, "string(//w:t)"), "the next document");
@@ -130,7 +130,7 @@ TEST_F(NoDocumentTest, ASecondCreationWithContainersOpen) {
     open.call();
     ASSERT_TRUE(CreateOOXMLDocument(kTarget));
     for (const NamedCall& call : robustness::Closings()) call.call();
-    robustness::AddPlainRun(u"no paragraph to go to");
+    AddRun(u"no paragraph to go to");
     ExpectNextDocumentWhole();
   }
 }

@@ -23,11 +23,6 @@ inline std::vector<unsigned char> PngBytes() {
 }
 constexpr IMF_FORMAT kPng = static_cast<IMF_FORMAT>(18);
 
-inline void AddPlainRun(const char16_t* text) {
-  _CHARFORMAT format = Arial();
-  AddTextRun(text, &format, nullptr);
-}
-
 inline _PARAGRAPHFORMAT PlainParagraph() {
   _PARAGRAPHFORMAT format{};
   format.breakType = 2;

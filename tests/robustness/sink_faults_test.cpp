@@ -32,7 +32,7 @@ void AddDocumentContent() {
   AddSection(&section);
   _PARAGRAPHFORMAT paragraph = robustness::PlainParagraph();
   AddParagraph(&paragraph);
-  robustness::AddPlainRun(u"Some text that the package has to carry.");
+  AddRun(u"Some text that the package has to carry.");
   ExitParagraph();
   robustness::AddInlinePicture();
   robustness::AddPictureBytes();

@@ -41,14 +41,14 @@ TEST_F(ThreadsTest, CallsFromAnotherThreadAreRefusedAndLeaveTheDocumentWhole) {
   ASSERT_TRUE(AddSection(&section));
   _PARAGRAPHFORMAT paragraph = robustness::PlainParagraph();
   ASSERT_TRUE(AddParagraph(&paragraph));
-  robustness::AddPlainRun(u"mine");
+  AddRun(u"mine");
 
   struct Case {
     const char* name;
     void (*call)();
   };
   const Case cases[] = {
-      {"AddTextRun", [] { robustness::AddPlainRun(u"theirs"); }},
+      {"AddTextRun", [] { AddRun(u"theirs"); }},
       {"ExitParagraph", [] { ExitParagraph(); }},
       {"AddSection",
        [] {
@@ -62,7 +62,7 @@ TEST_F(ThreadsTest, CallsFromAnotherThreadAreRefusedAndLeaveTheDocumentWhole) {
     EXPECT_TRUE(RefusedOnAnotherThread(c.call)) << c.name;
   }
 
-  robustness::AddPlainRun(u" too");
+  AddRun(u" too");
   ExitParagraph();
   ASSERT_TRUE(GenerateOOXMLDocument());
   EXPECT_FALSE(wmlhost::ReadStream("*theirs.docx").has_value());
@@ -112,7 +112,7 @@ TEST_F(ThreadsTest, TwoThreadsAtOnceEitherWriteWholeDocumentsOrFailCleanly) {
           for (int i = 0; i < kParagraphs; ++i) {
             _PARAGRAPHFORMAT paragraph = robustness::PlainParagraph();
             AddParagraph(&paragraph);
-            robustness::AddPlainRun(text.c_str());
+            AddRun(text.c_str());
             ExitParagraph();
           }
           written = GenerateOOXMLDocument();
