@@ -56,9 +56,10 @@ class ContainerStack {
   void popIf(bool orNull) {
     if (topAs<T>() != nullptr || (orNull && topIsNull())) pop();
   }
-  // Replaces every entry that points at `destroyed` (a paragraph that was
-  // absorbed into another one) by `replacement`, a paragraph or null. Only
-  // paragraphs are absorbed, so the header and footer positions stay.
+  // Replaces every entry that points at `destroyed` (a paragraph absorbed
+  // into the next one, or a text box that a picture replaced) by
+  // `replacement`, which may be null. Header and footer parts are never
+  // destroyed while open, so their positions stay.
   void replace(const Element* destroyed, Element* replacement) {
     for (Element*& entry : entries_) {
       if (entry == destroyed) entry = replacement;
