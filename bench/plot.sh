@@ -50,16 +50,17 @@ set xrange $range
 set format x '%.0s%c'
 set xlabel 'N (body paragraphs)'
 set grid xtics ytics mxtics mytics linecolor rgb '#dddddd'
-set key top left
 set style line 1 linecolor rgb '#c0392b' linewidth 2 pointtype 7
 set style line 2 linecolor rgb '#2471a3' linewidth 2 pointtype 5
 set style line 3 linecolor rgb '#229954' linewidth 2 pointtype 9
 set style line 4 linecolor rgb '#7f8c8d' linewidth 2 pointtype 11
 set style line 5 linecolor rgb '#8e44ad' linewidth 2 pointtype 13
 set title 'wall time'
+set key bottom right
 set ylabel 'seconds'
 plot ${plots//COLUMN/2}
 set title 'peak resident memory'
+set key top left
 set ylabel 'MB'
 plot ${plots//COLUMN/3}
 unset multiplot
