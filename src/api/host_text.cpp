@@ -95,34 +95,46 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::u16string RemoveUnitsXmlCannotCarry(std::u16string_view text) {
+void RemoveUnitsXmlCannotCarry(std::u16string& text) {
   size_t carried = CarriedPrefix(text);
-  std::u16string kept(text.substr(0, carried));
+  if (carried == text.size()) return;
+  size_t kept = carried;
   for (size_t i = carried; i < text.size(); ++i) {
     char16_t unit = text[i];
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      kept += unit;
-      kept += text[++i];
+      text[kept++] = unit;
+      text[kept++] = text[++i];
     } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit) && XmlCanCarry(unit)) {
-      kept += unit;
+      text[kept++] = unit;
     }
   }
-  return kept;
+  text.resize(kept);
 }
+
+namespace {
+
+// The UTF-8 form of `text` without what XML cannot carry.
+std::string XmlTextOf(std::u16string_view text) {
+  std::u16string kept(text);
+  RemoveUnitsXmlCannotCarry(kept);
+  return Utf8Str(kept.c_str()).text;
+}
+
+}  // namespace
 
 std::string XmlTextFromHost(const char16_t* text) {
   if (text == nullptr) return std::string();
   std::u16string_view view(text);
   // Most host texts need no filtering and convert in place.
   if (CarriedPrefix(view) == view.size()) return Utf8Str(text).text;
-  return Utf8Str(RemoveUnitsXmlCannotCarry(view).c_str()).text;
+  return XmlTextOf(view);
 }
 
 std::string XmlTextFromHost(const char16_t* text, size_t capacity) {
   if (text == nullptr) return std::string();
   size_t length = 0;
   while (length < capacity && text[length] != u'\0') ++length;
-  return Utf8Str(RemoveUnitsXmlCannotCarry(std::u16string_view(text, length)).c_str()).text;
+  return XmlTextOf(std::u16string_view(text, length));
 }
 
 std::string Utf8TextFromHost(const char16_t* text) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-// The text without the units that XML cannot carry. XML carries U+0009,
-// U+000A, U+000D, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to
-// U+10FFFF; a surrogate stays only as part of a well-formed pair.
-std::u16string RemoveUnitsXmlCannotCarry(std::u16string_view text);
+// Leaves out of `text`, in place, the units that XML cannot carry. XML
+// carries U+0009, U+000A, U+000D, U+0020 to U+D7FF, U+E000 to U+FFFD and
+// U+10000 to U+10FFFF; a surrogate stays only as part of a well-formed pair.
+void RemoveUnitsXmlCannotCarry(std::u16string& text);
 
 // The UTF-8 form of a zero-terminated host text (null is empty), without
 // what XML cannot carry.

@@ -43,9 +43,10 @@ size_t FillRun(TextRun& run, std::u16string text, const _CHARFORMAT& format) {
     run.hasTab = true;
     units = 1;
   } else if (!text.empty()) {
-    std::u16string kept = RemoveUnitsXmlCannotCarry(text);
-    units = kept.size();
-    if (units != 0) run.AddChild(std::make_unique<RunText>(Utf8Str(kept.c_str()).text));
+    // The run's own copy of the host text is filtered where it is.
+    RemoveUnitsXmlCannotCarry(text);
+    units = text.size();
+    if (units != 0) run.AddChild(std::make_unique<RunText>(Utf8Str(text.c_str()).text));
   }
 
   if (softHyphen) run.AddChild(std::make_unique<SoftHyphen>());

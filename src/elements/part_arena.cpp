@@ -58,32 +58,17 @@ void PartArena::AddAttribute(xmlNodePtr node, const char* name, const char* valu
       return;
     }
     if (slot != nullptr) {
-      xmlAttrPtr list = Append(CopyList(prefix, node), NewAttribute(node, attributeName, text));
+      xmlAttrPtr list =
+          Append(CopyList(kept_, prefix, node), NewAttribute(kept_, node, attributeName, text));
       slot->list = list;
       ++listCount_;
-      listSlots_.push_back(static_cast<size_t>(slot - lists_.data()));
       MarkShared(list);
       node->properties = list;
       return;
     }
   }
-  if (prefixShared) node->properties = CopyList(prefix, node);
-  node->properties = Append(node->properties, NewAttribute(node, attributeName, text));
-}
-
-// Tables of open addressing may lose their latest entries without losing
-// any earlier one: the probe of an entry never passed a slot that was
-// filled after it.
-void PartArena::Rewind(const Mark& mark) {
-  for (size_t i = mark.values; i < valueSlots_.size(); ++i) values_[valueSlots_[i]] = {};
-  for (size_t i = mark.lists; i < listSlots_.size(); ++i) lists_[listSlots_[i]] = {};
-  for (size_t i = mark.heads; i < headSlots_.size(); ++i) sharedHeads_[headSlots_[i]] = nullptr;
-  valueCount_ -= valueSlots_.size() - mark.values;
-  listCount_ -= listSlots_.size() - mark.lists;
-  valueSlots_.resize(mark.values);
-  listSlots_.resize(mark.lists);
-  headSlots_.resize(mark.heads);
-  arena_.Rewind(mark.blocks);
+  if (prefixShared) node->properties = CopyList(arena_, prefix, node);
+  node->properties = Append(node->properties, NewAttribute(arena_, node, attributeName, text));
 }
 
 // The text node of an attribute value: the shared one of that value, or
@@ -95,14 +80,13 @@ xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* share
   for (size_t probe = hash % kSharedValues;; probe = (probe + 1) % kSharedValues) {
     SharedValue& slot = values_[probe];
     if (slot.node == nullptr) {
-      xmlNodePtr node = NewTextNode(document, value, length);
       if (valueCount_ >= kSharedValues * 3 / 4) {
         *shared = false;
-        return node;
+        return NewTextNode(document, value, length);
       }
+      xmlNodePtr node = NewTextNodeIn(kept_, document, value, length);
       slot = {hash, length, node};
       ++valueCount_;
-      valueSlots_.push_back(probe);
       return node;
     }
     if (slot.hash == hash && slot.length == length &&
@@ -144,11 +128,11 @@ void PartArena::MarkShared(xmlAttrPtr list) {
   size_t probe = SlotOf<kSharedHeads>(HashPointer(list));
   while (sharedHeads_[probe] != nullptr) probe = (probe + 1) % kSharedHeads;
   sharedHeads_[probe] = list;
-  headSlots_.push_back(probe);
 }
 
-xmlAttrPtr PartArena::NewAttribute(xmlNodePtr owner, const xmlChar* name, xmlNodePtr value) {
-  auto* attribute = New<xmlAttr>();
+xmlAttrPtr PartArena::NewAttribute(memory::BlockArena& arena, xmlNodePtr owner, const xmlChar* name,
+                                   xmlNodePtr value) {
+  auto* attribute = static_cast<xmlAttrPtr>(arena.Allocate(sizeof(xmlAttr)));
   attribute->type = XML_ATTRIBUTE_NODE;
   attribute->name = name;
   attribute->parent = owner;
@@ -161,11 +145,11 @@ xmlAttrPtr PartArena::NewAttribute(xmlNodePtr owner, const xmlChar* name, xmlNod
   return attribute;
 }
 
-// A private copy of the attributes of `list`, for `owner`.
-xmlAttrPtr PartArena::CopyList(xmlAttrPtr list, xmlNodePtr owner) {
+// A copy of the attributes of `list`, for `owner`.
+xmlAttrPtr PartArena::CopyList(memory::BlockArena& arena, xmlAttrPtr list, xmlNodePtr owner) {
   xmlAttrPtr copy = nullptr;
   for (; list != nullptr; list = list->next) {
-    copy = Append(copy, NewAttribute(owner, list->name, list->children));
+    copy = Append(copy, NewAttribute(arena, owner, list->name, list->children));
   }
   return copy;
 }

@@ -13,7 +13,8 @@
 //   same list, as long as it is made of shared values. A shared list is
 //   never changed (an attribute added later goes to a private copy), and
 //   each attribute of it has for parent the element that made the list
-//   first.
+//   first (which a part written block by block has freed by then: the
+//   serialiser reads no attribute's parent).
 // The tree reads and serialises like any libxml2 tree, attribute by
 // attribute; libxml2 frees none of it.
 #ifndef WMLWRITER_ELEMENTS_PART_ARENA_H_
@@ -70,7 +71,27 @@ class PartArena {
   // A text node of `document` holding a copy of `length` bytes of `text`,
   // not yet linked.
   xmlNodePtr NewTextNode(xmlDoc* document, const char* text, size_t length) {
-    auto* node = New<xmlNode>();
+    return NewTextNodeIn(arena_, document, text, length);
+  }
+
+  // Appends the attribute `name` with `value` (none for null) to the
+  // element `node`, sharing the value and the list where it can.
+  void AddAttribute(xmlNodePtr node, const char* name, const char* value);
+
+  // What the arena holds at one moment. Rewind forgets every node and text
+  // made after it and uses their room again, so that a part written while
+  // it is built (part_writer.h) holds one block of its body at a time. The
+  // shared values and lists live apart and stay: they are few, and every
+  // block uses them again.
+  using Mark = memory::BlockArena::Position;
+  Mark Now() const { return arena_.Mark(); }
+  // REQUIRES: nothing made before `mark` refers to what came after it.
+  void Rewind(const Mark& mark) { arena_.Rewind(mark); }
+
+ private:
+  xmlNodePtr NewTextNodeIn(memory::BlockArena& arena, xmlDoc* document, const char* text,
+                           size_t length) {
+    auto* node = static_cast<xmlNodePtr>(arena.Allocate(sizeof(xmlNode)));
     node->type = XML_TEXT_NODE;
     node->name = xmlStringText;
     node->doc = document;
@@ -80,32 +101,13 @@ class PartArena {
       inside[length] = '\0';
       node->content = inside;
     } else {
-      node->content = Copy(text, length);
+      auto* copy = static_cast<xmlChar*>(arena.Allocate(length + 1));
+      std::memcpy(copy, text, length);
+      node->content = copy;
     }
     return node;
   }
 
-  // Appends the attribute `name` with `value` (none for null) to the
-  // element `node`, sharing the value and the list where it can.
-  void AddAttribute(xmlNodePtr node, const char* name, const char* value);
-
-  // What the arena holds at one moment. Rewind forgets everything made
-  // after it, the nodes and texts and the shared values and lists among
-  // them, and uses their room again: a part written while it is built
-  // (part_writer.h) holds one block of its body at a time.
-  struct Mark {
-    memory::BlockArena::Position blocks;
-    size_t values;
-    size_t lists;
-    size_t heads;
-  };
-  Mark Now() const {
-    return {arena_.Mark(), valueSlots_.size(), listSlots_.size(), headSlots_.size()};
-  }
-  // REQUIRES: nothing made before `mark` refers to what came after it.
-  void Rewind(const Mark& mark);
-
- private:
   // The room of a text node's unused properties and nsDef fields.
   static constexpr size_t kInsideText = 2 * sizeof(void*);
   // Room for every name of the model, so that few of them share a slot:
@@ -152,22 +154,20 @@ class PartArena {
   SharedList* FindList(xmlAttrPtr prefix, const xmlChar* name, xmlNodePtr value);
   bool IsSharedList(xmlAttrPtr list) const;
   void MarkShared(xmlAttrPtr list);
-  xmlAttrPtr NewAttribute(xmlNodePtr owner, const xmlChar* name, xmlNodePtr value);
-  xmlAttrPtr CopyList(xmlAttrPtr list, xmlNodePtr owner);
+  xmlAttrPtr NewAttribute(memory::BlockArena& arena, xmlNodePtr owner, const xmlChar* name,
+                          xmlNodePtr value);
+  xmlAttrPtr CopyList(memory::BlockArena& arena, xmlAttrPtr list, xmlNodePtr owner);
 
   xmlDictPtr dictionary_;  // owned by the xmlDoc
   memory::BlockArena arena_;
+  // The shared values and lists, which a rewind keeps.
+  memory::BlockArena kept_;
   CachedName names_[kCachedNames] = {};
   std::vector<SharedValue> values_ = std::vector<SharedValue>(kSharedValues);
   size_t valueCount_ = 0;
   std::vector<SharedList> lists_ = std::vector<SharedList>(kSharedLists);
   size_t listCount_ = 0;
   std::vector<xmlAttrPtr> sharedHeads_ = std::vector<xmlAttrPtr>(kSharedHeads);
-  // The slots of the three tables in the order they were filled: a rewind
-  // empties the latest.
-  std::vector<size_t> valueSlots_;
-  std::vector<size_t> listSlots_;
-  std::vector<size_t> headSlots_;
 };
 
 #endif  // WMLWRITER_ELEMENTS_PART_ARENA_H_
