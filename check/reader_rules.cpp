@@ -414,11 +414,9 @@ std::set<ReaderRule> AllReaderRules() {
 }
 
 // A rule joins the set once the writer keeps it for every input. Not yet:
-// a form object begun and never ended leaves its field open, and a row
-// that spans more columns than a grid is widened to is not covered.
+// a row that spans more columns than a grid is widened to is not covered.
 std::set<ReaderRule> ReaderRulesInForce() {
   std::set<ReaderRule> rules = AllReaderRules();
-  rules.erase(ReaderRule::kFieldsBalance);
   rules.erase(ReaderRule::kGridCoversEveryRow);
   return rules;
 }

@@ -82,20 +82,6 @@ std::unique_ptr<Element> FormObjectBeginFrom(const _RANGE& range) {
   }
 }
 
-// Whether the paragraph has a form field open for an end mark to close: its
-// latest form-object run is a check box or text input begin. The walk back
-// stops at the latest form-object run, so each end passes over a run once.
-bool HasOpenFormField(const Paragraph& paragraph) {
-  for (size_t i = paragraph.children.size(); i-- > 0;) {
-    const auto* run = dynamic_cast<const TextRun*>(paragraph.children[i]);
-    if (run == nullptr || run->formObject == nullptr) continue;
-    const Element* mark = run->formObject.get();
-    return dynamic_cast<const CheckBoxBegin*>(mark) != nullptr ||
-           dynamic_cast<const InputLineBegin*>(mark) != nullptr;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
@@ -142,7 +128,7 @@ bool AddFormObjectEnd() {
     Paragraph* paragraph = containerStack.topAs<Paragraph>();
     if (paragraph == nullptr) return true;
     auto run = std::make_unique<TextRun>();
-    run->formObject = std::make_unique<FormObjectEnd>(HasOpenFormField(*paragraph));
+    run->formObject = std::make_unique<FormObjectEnd>(paragraph->OpenFormFields() > 0);
     run->textFree = false;
     paragraph->AddChild(std::move(run));
     return true;

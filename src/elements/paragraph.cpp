@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "elements/field.h"
+
 namespace {
 
 const char* const kBorderStyleNames[] = {"single", "single", "none",  "single",
@@ -177,31 +179,58 @@ bool IsObjectRun(const Element* child) {
   return run != nullptr && run->CarriesOnlyObjects();
 }
 
+// How a child changes the number of open form fields: +1 for the begin of a
+// check box or a text input, -1 for an end that closes one, else 0.
+int FormFieldStep(const Element* child) {
+  const auto* run = dynamic_cast<const TextRun*>(child);
+  if (run == nullptr || run->formObject == nullptr) return 0;
+  const Element* mark = run->formObject.get();
+  if (dynamic_cast<const CheckBoxBegin*>(mark) != nullptr ||
+      dynamic_cast<const InputLineBegin*>(mark) != nullptr) {
+    return 1;
+  }
+  const auto* end = dynamic_cast<const FormObjectEnd*>(mark);
+  return end != nullptr && end->closesField ? -1 : 0;
+}
+
 }  // namespace
 
+void Paragraph::Count(const Element* child) {
+  if (!IsObjectRun(child)) ++otherChildren_;
+  const int step = FormFieldStep(child);
+  if (step > 0) ++openFormFields_;
+  if (step < 0 && openFormFields_ > 0) --openFormFields_;
+}
+
+void Paragraph::Uncount(const Element* child) {
+  if (!IsObjectRun(child)) --otherChildren_;
+  const int step = FormFieldStep(child);
+  if (step > 0 && openFormFields_ > 0) --openFormFields_;
+  if (step < 0) ++openFormFields_;
+}
+
 Element& Paragraph::AddChild(std::unique_ptr<Element> child) {
-  const bool other = !IsObjectRun(child.get());
   Element& stored = children.Add(std::move(child));
-  if (other) ++otherChildren_;
+  Count(&stored);
   return stored;
 }
 
 Element& Paragraph::InsertFirstChild(std::unique_ptr<Element> child) {
-  const bool other = !IsObjectRun(child.get());
   Element& stored = children.InsertFirst(std::move(child));
-  if (other) ++otherChildren_;
+  Count(&stored);
   return stored;
 }
 
 void Paragraph::RemoveLastChild() {
   if (children.empty()) return;
-  if (!IsObjectRun(children.back())) --otherChildren_;
+  Uncount(children.back());
   children.RemoveLast();
 }
 
 void Paragraph::TakeChildrenOf(Paragraph& other) {
   children.Append(std::move(other.children));
   otherChildren_ += std::exchange(other.otherChildren_, 0);
+  openFormFields_ += std::exchange(other.openFormFields_, 0);
 }
 
 // <w:p>: w:pPr, then the children in order.
@@ -210,6 +239,10 @@ xmlNodePtr Paragraph::Write(WordProcessingMLDocument* document, xmlNodePtr paren
   if (node == nullptr) return nullptr;
   properties.Write(document, node);
   children.WriteAll(document, node);
+  // A field left open would run on into the next paragraph, which readers
+  // refuse: it ends here, as a form-object end would end it.
+  const FormObjectEnd end;
+  for (size_t i = 0; i < openFormFields_; ++i) end.Write(document, node);
   return node;
 }
 

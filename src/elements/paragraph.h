@@ -234,12 +234,22 @@ class Paragraph : public Element {
   // objects (TextRun::CarriesOnlyObjects): the paragraph that the next one
   // absorbs. Kept as children come and go, not computed by a walk.
   bool HoldsOnlyObjects() const { return !children.empty() && otherChildren_ == 0; }
+  // The form fields (check boxes, text inputs) begun among the children and
+  // not yet closed by a form-object end. Kept as children come and go; the
+  // paragraph closes those left open at its end when it is written, so its
+  // field marks balance whatever order the host ends them in.
+  size_t OpenFormFields() const { return openFormFields_; }
 
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
 
  private:
   // The number of children that are not runs carrying only objects.
   size_t otherChildren_ = 0;
+  size_t openFormFields_ = 0;
+
+  // Counts a child that joins or leaves the paragraph.
+  void Count(const Element* child);
+  void Uncount(const Element* child);
 };
 
 // Writes `blocks` below `story` (a cell, a text box's content, a header or

@@ -1,6 +1,7 @@
 // Fields, hyperlinks and form objects as a host adds them: page-number
 // fields, hyperlink targets in the body, a header or a footer with the runs
 // that join them, check boxes, text inputs and circled text.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,110 @@ TEST_F(FieldsTest, FormObjectEndsCloseOnlyTheFieldsThatWereBegun) {
     Package package = Generate();
     EXPECT_EQ(package.XPathStrings(kDocument, "//w:p/w:r/w:fldChar/@w:fldCharType"), c.marks);
     EXPECT_EQ(package.XPathCount(kDocument, "//w:body/w:p[1]/w:r"), c.runs);
+  }
+}
+
+// A field that is still open when its paragraph ends, however the paragraph
+// ends, is closed as a form-object end would close it; an end whose begin is
+// in another paragraph is an empty run.
+TEST_F(FieldsTest, FieldsLeftOpenAreEndedWithTheirParagraph) {
+  const auto begin = [](int32_t type) {
+    _RANGE range{};
+    range.type = type;
+    range.fieldName = "";
+    AddFormObjectBegin(&range);
+  };
+  using Marks = std::vector<std::string>;
+  struct {
+    const char* what;
+    std::function<void()> calls;
+    const char* part;
+    const char* story;
+    std::vector<Marks> paragraphs;  // the field marks of the first paragraphs in turn
+  } cases[] = {
+      {"check box never ended",
+       [&] {
+         AddParagraph(nullptr);
+         begin(57);
+         AddRun(u"after");
+         ExitParagraph();
+       },
+       kDocument,
+       "/w:document/w:body",
+       {{"begin", "end"}}},
+      {"text input never ended",
+       [&] {
+         AddParagraph(nullptr);
+         begin(59);
+         AddRun(u"result");
+         ExitParagraph();
+       },
+       kDocument,
+       "/w:document/w:body",
+       {{"begin", "separate", "end"}}},
+      {"end in the next paragraph",
+       [&] {
+         AddParagraph(nullptr);
+         begin(59);
+         ExitParagraph();
+         AddParagraph(nullptr);
+         AddRun(u"next");
+         AddFormObjectEnd();
+         ExitParagraph();
+       },
+       kDocument,
+       "/w:document/w:body",
+       {{"begin", "separate", "end"}, {}}},
+      {"two begun, one ended",
+       [&] {
+         AddParagraph(nullptr);
+         begin(59);
+         begin(57);
+         AddFormObjectEnd();
+         ExitParagraph();
+       },
+       kDocument,
+       "/w:document/w:body",
+       {{"begin", "separate", "begin", "end", "end"}}},
+      {"paragraph never exited",
+       [&] {
+         AddParagraph(nullptr);
+         begin(57);
+       },
+       kDocument,
+       "/w:document/w:body",
+       {{"begin", "end"}}},
+      {"in a header",
+       [&] {
+         AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+         AddParagraph(nullptr);
+         begin(59);
+         ExitParagraph();
+         ExitHeader();
+       },
+       kHeader,
+       "/w:hdr",
+       {{"begin", "separate", "end"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.calls();
+    Package package = Generate();
+    // The section's own last paragraph may follow; it holds no field.
+    ASSERT_GE(package.XPathCount(c.part, std::string(c.story) + "/w:p"),
+              static_cast<int>(c.paragraphs.size()));
+    for (size_t i = 0; i < c.paragraphs.size(); ++i) {
+      const std::string paragraph = std::string(c.story) + "/w:p[" + std::to_string(i + 1) + "]";
+      EXPECT_EQ(package.XPathStrings(c.part, paragraph + "/w:r/w:fldChar/@w:fldCharType"),
+                c.paragraphs[i]);
+      // Every run written in the paragraph comes before the end that closes it.
+      if (!c.paragraphs[i].empty()) {
+        EXPECT_EQ(package.XPathString(
+                      c.part, "string(" + paragraph + "/w:r[last()]/w:fldChar/@w:fldCharType)"),
+                  "end");
+      }
+    }
   }
 }
 
