@@ -407,19 +407,16 @@ class Checker {
 }  // namespace
 
 std::set<ReaderRule> AllReaderRules() {
-  return {ReaderRule::kCellEndsWithParagraph,  ReaderRule::kTableHasRowCellAndGrid,
-          ReaderRule::kStoryHoldsParagraph,    ReaderRule::kListLevelDefined,
-          ReaderRule::kFieldsBalance,          ReaderRule::kDrawingIdsUnique,
-          ReaderRule::kExternalTargetsAreUris, ReaderRule::kRegisteredContentTypes};
+  return {ReaderRule::kCellEndsWithParagraph, ReaderRule::kTableHasRowCellAndGrid,
+          ReaderRule::kGridCoversEveryRow,    ReaderRule::kStoryHoldsParagraph,
+          ReaderRule::kListLevelDefined,      ReaderRule::kFieldsBalance,
+          ReaderRule::kDrawingIdsUnique,      ReaderRule::kExternalTargetsAreUris,
+          ReaderRule::kRegisteredContentTypes};
 }
 
-// A rule joins the set once the writer keeps it for every input. Not yet:
-// a row that spans more columns than a grid is widened to is not covered.
-std::set<ReaderRule> ReaderRulesInForce() {
-  std::set<ReaderRule> rules = AllReaderRules();
-  rules.erase(ReaderRule::kGridCoversEveryRow);
-  return rules;
-}
+// A rule joins the set once the writer keeps it for every input; every
+// rule does now.
+std::set<ReaderRule> ReaderRulesInForce() { return AllReaderRules(); }
 
 std::vector<std::string> ReaderRuleProblems(const std::vector<XmlPart>& parts,
                                             const std::set<ReaderRule>& rules) {

@@ -143,24 +143,43 @@ int64_t Row::ColumnsCovered() const {
   return columns;
 }
 
-// The width of grid column `index` as the row's cells give it: the share of
-// the cell that covers the column, when that cell has a width.
-int32_t Row::ColumnWidth(int64_t index) const {
+void Row::FitSpansInto(int64_t columns) {
+  int64_t excess = ColumnsCovered() - columns;
+  for (size_t i = cells.size(); excess > 0 && i-- > 0;) {
+    if (!cells[i]->HasContent()) continue;
+    Cell& cell = static_cast<Cell&>(*cells[i]);
+    const int64_t covered = cell.ColumnsCovered();
+    const int64_t cut = std::min(excess, covered - 1);
+    if (cut == 0) continue;
+    cell.properties.gridSpan.value = static_cast<int32_t>(covered - cut);
+    excess -= cut;
+  }
+}
+
+// One walk over the cells: a spanning cell's width is shared by the
+// columns it covers.
+void Row::WidenGrid(TableGrid& grid, int64_t columns) const {
   int64_t start = 0;
   for (const auto& element : cells) {
     if (!element->HasContent()) continue;
     const Cell& cell = static_cast<const Cell&>(*element);
     const int64_t covered = cell.ColumnsCovered();
-    if (index < start + covered) {
-      const int32_t width = cell.properties.width.value;
-      return width > 0 ? static_cast<int32_t>(width / covered) : kUnset;
+    const int32_t width = cell.properties.width.value;
+    const int32_t share =
+        width > 0 ? static_cast<int32_t>(width / covered) : kDefaultGridColumnWidth;
+    const int64_t end = std::min(start + covered, columns);
+    for (int64_t index = static_cast<int64_t>(grid.columns.size()); index < end; ++index) {
+      grid.AddColumn(GridCol(share));
     }
     start += covered;
+    if (start >= columns) return;
   }
-  return kUnset;
 }
 
-Row& Table::AddRow(std::unique_ptr<Row> row) { return static_cast<Row&>(rows.Add(std::move(row))); }
+Row& Table::AddRow(std::unique_ptr<Row> row) {
+  row->FitSpansInto(std::max<int64_t>(kMaximumGridColumns, grid.columns.size()));
+  return static_cast<Row&>(rows.Add(std::move(row)));
+}
 // A table is a list of rows: without a row that has a cell, nothing.
 bool Table::HasContent() const {
   for (const auto& row : rows) {
@@ -171,7 +190,9 @@ bool Table::HasContent() const {
 
 // The grid as written: the given columns, then as many more as the widest
 // row covers, each as wide as that row's cell over it says, else
-// kDefaultGridColumnWidth. A grid never grows beyond kMaximumGridColumns.
+// kDefaultGridColumnWidth. The rows were fitted as they joined, so the
+// widest one covers at most kMaximumGridColumns, or one column per cell;
+// the grid never grows beyond that.
 TableGrid Table::WrittenGrid() const {
   const Row* widest = nullptr;
   int64_t widestColumns = 0;
@@ -184,11 +205,10 @@ TableGrid Table::WrittenGrid() const {
     }
   }
   TableGrid written = grid;
-  const int64_t wanted = std::min<int64_t>(widestColumns, kMaximumGridColumns);
-  for (int64_t index = static_cast<int64_t>(written.columns.size()); index < wanted; ++index) {
-    const int32_t width = widest->ColumnWidth(index);
-    written.AddColumn(GridCol(width != kUnset ? width : kDefaultGridColumnWidth));
-  }
+  if (widest == nullptr) return written;
+  const int64_t most =
+      std::max<int64_t>(kMaximumGridColumns, static_cast<int64_t>(widest->cells.size()));
+  widest->WidenGrid(written, std::min(widestColumns, most));
   return written;
 }
 

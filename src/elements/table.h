@@ -233,9 +233,14 @@ class Row : public Element {
   Cell& AddCell(std::unique_ptr<Cell> cell);
   // The number of grid columns the written cells cover.
   int64_t ColumnsCovered() const;
-  // The width of grid column `index` as the row's cells give it; -1 when
-  // the cell over it has no width, or no cell is over it.
-  int32_t ColumnWidth(int64_t index) const;
+  // Cuts the spans of the last cells, from the row's end, until the row
+  // covers at most `columns` grid columns; each cell keeps a span of at
+  // least one, so a row of more cells than that covers one column per cell.
+  void FitSpansInto(int64_t columns);
+  // Appends to `grid` the columns from its end up to `columns` (at most
+  // those the row covers), each as wide as the share of the row's cell over
+  // it, else kDefaultGridColumnWidth.
+  void WidenGrid(TableGrid& grid, int64_t columns) const;
 
   // Only a row with a cell to write is written.
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
@@ -243,7 +248,9 @@ class Row : public Element {
 };
 
 // The width of a grid column that neither the host nor a cell gives, one
-// inch; and the most columns a grid is widened to.
+// inch; and the most columns a row spans (unless the host's grid has more,
+// or the row has more cells), so that a hostile span cannot build a huge
+// grid.
 constexpr int32_t kDefaultGridColumnWidth = 1440;
 constexpr int64_t kMaximumGridColumns = 1000;
 
@@ -256,7 +263,9 @@ class Table : public Element {
   ElementList rows;
 
   Table() : Element("w:tbl") {}
-  // Appends a row and takes it over.
+  // Appends a row and takes it over. The row's cells are fitted then: it
+  // spans at most kMaximumGridColumns or the given grid's columns, whichever
+  // is more, and never fewer than one column per cell.
   Row& AddRow(std::unique_ptr<Row> row);
   size_t RowCount() const { return rows.size(); }
   // The grid to write: `grid`, widened to the widest row.

@@ -661,6 +661,58 @@ TEST_F(TableTest, GridCoversTheWidestRowWhereTheHostGaveFewerColumns) {
   }
 }
 
+// A row that spans more grid columns than a grid may have is cut from its
+// end: the last spanning cells give up columns, each keeps at least one and
+// its content, and the grid covers the row.
+TEST_F(TableTest, RowsWiderThanTheMostColumnsAreCutFromTheirEnd) {
+  struct Span {
+    int32_t first, last;
+  };
+  struct {
+    const char* what;
+    int32_t givenColumns;  // each 100 twips wide
+    std::vector<Span> cells;
+    std::vector<std::string> spans;  // as written; empty: every span "1"
+    int gridColumns;
+  } cases[] = {
+      {"one column beyond", 0, {{0, 999}, {1000, 1000}}, {"999", "1"}, 1000},
+      {"cut from the end", 2, {{0, 599}, {600, 1200}, {1201, 1201}}, {"600", "399", "1"}, 1000},
+      {"a host grid wider than that", 1200, {{0, 1099}}, {"1100"}, 1200},
+      {"more cells than that",
+       0,
+       [] {
+         std::vector<Span> pairs;
+         for (int32_t i = 0; i < 1001; ++i) pairs.push_back({2 * i, 2 * i + 1});
+         return pairs;
+       }(),
+       {},
+       1001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    OpenTable({std::vector<int32_t>(static_cast<size_t>(c.givenColumns), 100)});
+    std::vector<_TABLECELLFORMAT> cells;
+    for (const Span& span : c.cells)
+      cells.push_back(CellRecord(0, span.first, span.last, span.first));
+    OpenRow(0, cells);
+    for (size_t i = 0; i < cells.size(); ++i) {
+      AddTextParagraph(u"kept");
+      ExitCell();
+    }
+    ExitTable(0);
+    Package package = Generate();
+    const std::string row = Path(kBodyTable, "/w:tr");
+    const std::vector<std::string> spans =
+        package.XPathStrings(kDocument, row + "/w:tc/w:tcPr/w:gridSpan/@w:val");
+    EXPECT_EQ(spans, c.spans.empty() ? std::vector<std::string>(c.cells.size(), "1") : c.spans);
+    EXPECT_EQ(package.XPathCount(kDocument, row + "/w:tc[w:p/w:r/w:t='kept']"),
+              static_cast<int>(c.cells.size()));
+    EXPECT_EQ(package.XPathCount(kDocument, Path(kBodyTable, "/w:tblGrid/w:gridCol")),
+              c.gridColumns);
+  }
+}
+
 // A table without a row that holds a cell cannot be shown: nothing of it is
 // written.
 TEST_F(TableTest, TableWithoutRowsWritesNothing) {
