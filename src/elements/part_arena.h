@@ -89,8 +89,8 @@ class PartArena {
   void Rewind(const Mark& mark) { arena_.Rewind(mark); }
 
  private:
-  xmlNodePtr NewTextNodeIn(memory::BlockArena& arena, xmlDoc* document, const char* text,
-                           size_t length) {
+  static xmlNodePtr NewTextNodeIn(memory::BlockArena& arena, xmlDoc* document, const char* text,
+                                  size_t length) {
     auto* node = static_cast<xmlNodePtr>(arena.Allocate(sizeof(xmlNode)));
     node->type = XML_TEXT_NODE;
     node->name = xmlStringText;
@@ -154,9 +154,9 @@ class PartArena {
   SharedList* FindList(xmlAttrPtr prefix, const xmlChar* name, xmlNodePtr value);
   bool IsSharedList(xmlAttrPtr list) const;
   void MarkShared(xmlAttrPtr list);
-  xmlAttrPtr NewAttribute(memory::BlockArena& arena, xmlNodePtr owner, const xmlChar* name,
-                          xmlNodePtr value);
-  xmlAttrPtr CopyList(memory::BlockArena& arena, xmlAttrPtr list, xmlNodePtr owner);
+  static xmlAttrPtr NewAttribute(memory::BlockArena& arena, xmlNodePtr owner, const xmlChar* name,
+                                 xmlNodePtr value);
+  static xmlAttrPtr CopyList(memory::BlockArena& arena, xmlAttrPtr list, xmlNodePtr owner);
 
   xmlDictPtr dictionary_;  // owned by the xmlDoc
   memory::BlockArena arena_;

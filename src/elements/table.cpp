@@ -143,6 +143,7 @@ int64_t Row::ColumnsCovered() const {
   return columns;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): the cells change
 void Row::FitSpansInto(int64_t columns) {
   int64_t excess = ColumnsCovered() - columns;
   for (size_t i = cells.size(); excess > 0 && i-- > 0;) {
@@ -177,7 +178,8 @@ void Row::WidenGrid(TableGrid& grid, int64_t columns) const {
 }
 
 Row& Table::AddRow(std::unique_ptr<Row> row) {
-  row->FitSpansInto(std::max<int64_t>(kMaximumGridColumns, grid.columns.size()));
+  row->FitSpansInto(
+      std::max<int64_t>(kMaximumGridColumns, static_cast<int64_t>(grid.columns.size())));
   return static_cast<Row&>(rows.Add(std::move(row)));
 }
 // A table is a list of rows: without a row that has a cell, nothing.

@@ -236,6 +236,7 @@ class Row : public Element {
   // Cuts the spans of the last cells, from the row's end, until the row
   // covers at most `columns` grid columns; each cell keeps a span of at
   // least one, so a row of more cells than that covers one column per cell.
+  // Not const: it changes the spans of the cells the row owns.
   void FitSpansInto(int64_t columns);
   // Appends to `grid` the columns from its end up to `columns` (at most
   // those the row covers), each as wide as the share of the row's cell over
