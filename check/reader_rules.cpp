@@ -1,6 +1,8 @@
 #include "check/reader_rules.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -213,18 +215,20 @@ class Checker {
   }
 
   // The grid columns that a row spans: those skipped before and after it
-  // and each cell's span.
-  static int ColumnsSpanned(xmlNode* row) {
-    int columns = 0;
+  // and each cell's span, a span below one covering one column. Summed
+  // wide, since every value may be as large as an int.
+  static int64_t ColumnsSpanned(xmlNode* row) {
+    int64_t columns = 0;
     for (xmlNode* child : ElementChildren(row)) {
       if (IsElement(child, "w:trPr")) {
-        columns += IntValue(child, "w:gridBefore", 0) + IntValue(child, "w:gridAfter", 0);
+        columns += std::max(IntValue(child, "w:gridBefore", 0), 0);
+        columns += std::max(IntValue(child, "w:gridAfter", 0), 0);
       } else if (IsElement(child, "w:tc")) {
         int span = 1;
         for (xmlNode* properties : ElementChildren(child)) {
           if (IsElement(properties, "w:tcPr")) span = IntValue(properties, "w:gridSpan", 1);
         }
-        columns += span;
+        columns += std::max(span, 1);
       }
     }
     return columns;
@@ -245,10 +249,10 @@ class Checker {
       }
     }
     if (!On(ReaderRule::kGridCoversEveryRow) || grid == nullptr) return;
-    int gridColumns = 0;
+    int64_t gridColumns = 0;
     for (xmlNode* column : ElementChildren(grid)) gridColumns += IsElement(column, "w:gridCol");
     for (xmlNode* row : rows) {
-      const int spanned = ColumnsSpanned(row);
+      const int64_t spanned = ColumnsSpanned(row);
       if (spanned > gridColumns) {
         Problem(row, "the row spans " + std::to_string(spanned) + " grid columns, the grid has " +
                          std::to_string(gridColumns));

@@ -1027,6 +1027,15 @@ TEST(PackageReaderRules, ReportsEachFaultWithItsPartAndNode) {
                                   std::string(kCell))),
        {"word/document.xml: /w:document/w:body/w:tbl/w:tr: the row spans 3 grid columns, the "
         "grid has 2"}},
+      {"spans below one, each covering a column",
+       ReaderRule::kGridCoversEveryRow,
+       document(Table(
+           kGrid2, std::string(R"(<w:tc><w:tcPr><w:gridSpan w:val="-2147483647"/></w:tcPr>)"
+                               R"(<w:p/></w:tc>)") +
+                       R"(<w:tc><w:tcPr><w:gridSpan w:val="-2147483647"/></w:tcPr><w:p/></w:tc>)" +
+                       kCell)),
+       {"word/document.xml: /w:document/w:body/w:tbl/w:tr: the row spans 3 grid columns, the "
+        "grid has 2"}},
       {"columns skipped after the cells",
        ReaderRule::kGridCoversEveryRow,
        document(Table(kGrid2, std::string(kCell) + kCell,
