@@ -133,6 +133,9 @@ inline constexpr AllowedRange kAnyInteger{INT32_MIN, INT32_MAX};
 // heights), half-point sizes, eighths of a point, EMU extents, wrap
 // distances and drawing ids.
 inline constexpr AllowedRange kNonNegative{0, INT32_MAX};
+// Counts of something that is there at least once: the grid columns a
+// cell covers.
+inline constexpr AllowedRange kAtLeastOne{1, INT32_MAX};
 // A horizontal text scale in percent.
 inline constexpr AllowedRange kTextScale{0, 600};
 // The space before a paragraph: never negative, but for the -1 that a host

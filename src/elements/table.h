@@ -141,7 +141,7 @@ class CellWidth : public Element {
 };
 
 // <w:gridSpan w:val/>: the number of grid columns the cell covers.
-class GridSpan : public IntegerElement<kUnset> {
+class GridSpan : public IntegerElement<kUnset, kAtLeastOne> {
  public:
   GridSpan() : IntegerElement("w:gridSpan") {}
 };

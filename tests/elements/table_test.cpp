@@ -45,6 +45,9 @@ TEST(TableValueElements, WriteTheirValue) {
       {ValueXml<CellWidth>(3000), R"(<w:tcW w:w="3000" w:type="auto"/>)"},
       {ValueXml<GridSpan>(-1), ""},
       {ValueXml<GridSpan>(1), R"(<w:gridSpan w:val="1"/>)"},
+      // A cell covers at least one column, whatever the host's arithmetic.
+      {ValueXml<GridSpan>(0), R"(<w:gridSpan w:val="1"/>)"},
+      {ValueXml<GridSpan>(-710202705), R"(<w:gridSpan w:val="1"/>)"},
       {ValueXml<VerticalMerge>(-1), ""},
       {ValueXml<VerticalMerge>(0), R"(<w:vMerge w:val="continue"/>)"},
       {ValueXml<VerticalMerge>(1), R"(<w:vMerge w:val="restart"/>)"},
