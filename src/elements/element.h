@@ -202,6 +202,42 @@ xmlNodePtr WriteGroup(const Element& group, WordProcessingMLDocument* document, 
   return node;
 }
 
+// A member that most groups never set, held so that an unset one costs a
+// pointer: it is made when it is first set, and a group lists an unset one
+// as null, which neither counts nor writes (an empty one would write
+// nothing either). Copies are deep.
+template <typename T>
+class RarelySet {
+ public:
+  RarelySet() = default;
+  RarelySet(const RarelySet& other) : value_(CopyOf(other.value_)) {}
+  RarelySet& operator=(const RarelySet& other) {
+    if (this != &other) value_ = CopyOf(other.value_);
+    return *this;
+  }
+  RarelySet(RarelySet&&) noexcept = default;
+  RarelySet& operator=(RarelySet&&) noexcept = default;
+  RarelySet& operator=(const T& value) {
+    Set() = value;
+    return *this;
+  }
+
+  // The member to change, made on first use.
+  T& Set() {
+    if (!value_) value_ = std::make_unique<T>();
+    return *value_;
+  }
+  // The member, or null while it was never set.
+  const T* get() const { return value_.get(); }
+
+ private:
+  static std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& value) {
+    return value ? std::make_unique<T>(*value) : nullptr;
+  }
+
+  std::unique_ptr<T> value_;
+};
+
 // The shapes of the value elements <name w:val/> that the property groups
 // share. Each named element is a subclass that gives only its XML name (and,
 // where it differs, its own HasContent).

@@ -161,7 +161,7 @@ std::array<const Element*, 12> ParagraphProperties::Members() const {
           suppressIndentation ? nullptr : &indentation,
           &justification,
           &textAlignment,
-          &runProperties};
+          runProperties.get()};
 }
 
 bool ParagraphProperties::HasContent() const { return AnyHasContent(Members()); }

@@ -194,7 +194,8 @@ class ParagraphProperties : public Element {
   Indentation indentation;
   Justify justification;
   TextAlignment textAlignment;
-  RunProperties runProperties;  // the paragraph mark's properties
+  // The paragraph mark's properties; few paragraphs have any.
+  RarelySet<RunProperties> runProperties;
 
   ParagraphProperties() : Element("w:pPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;

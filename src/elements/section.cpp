@@ -152,7 +152,8 @@ Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> obj
   Paragraph* target = blocks.lastParagraph;
   if (target == nullptr || !target->HoldsOnlyObjects()) {
     auto carrier = std::make_unique<Paragraph>();
-    if (carrierMarkSize != kUnset) carrier->properties.runProperties.size.value = carrierMarkSize;
+    if (carrierMarkSize != kUnset)
+      carrier->properties.runProperties.Set().size.value = carrierMarkSize;
     target = carrier.get();
     blocks.Add(std::move(carrier));
     blocks.lastParagraph = target;

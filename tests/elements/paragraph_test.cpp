@@ -252,7 +252,7 @@ TEST(Tabs, StopsWithoutAnAlignmentNameAreLeftOut) {
 
 ParagraphProperties FullParagraphProperties() {
   ParagraphProperties p;
-  p.runProperties.bold.value = 1;
+  p.runProperties.Set().bold.value = 1;
   p.textAlignment.value = 1;
   p.justification.value = 3;
   p.indentation.left = 720;
@@ -311,7 +311,7 @@ TEST(ParagraphProperties, CopyIsDeepAndKeepsLeadingFields) {
   ParagraphProperties copy = original;
   original.tabs.Add(Tab(999, 2));
   original.numbering.numberingId.value = "77";
-  original.runProperties.bold.value = -1;
+  original.runProperties.Set().bold.value = -1;
   EXPECT_EQ(copy.dropCapSize, 48);
   EXPECT_TRUE(copy.suppressIndentation);
   EXPECT_TRUE(copy.suppressFrame);
