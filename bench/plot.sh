@@ -1,6 +1,9 @@
 # Plots of the benchmark, drawn with gnuplot into SVG files; sourced by
 # bench/run.sh and bench/scaling.sh (which define nothing it needs).
 #
+#   take_plot_option SCRIPT_NAME "$@"
+#       sets `plot` from the script's arguments, gnuplot ensured with --plot.
+#
 #   plot_writers DATA_DIR OUT.svg TITLE WRITER...
 #       DATA_DIR/WRITER.dat holds lines "N wall_seconds peak_rss_MB"; draws
 #       wall time and peak RSS against N, one line per writer, log-log.
@@ -22,6 +25,22 @@ ensure_gnuplot() {
     echo "plotting needs gnuplot (Debian's gnuplot-nox; run as root to install it)" >&2
     return 1
   }
+}
+
+# Reads a benchmark script's one option, --plot, into `plot` (1 or 0) and
+# makes sure gnuplot is there when it is given. Usage: take_plot_option
+# SCRIPT_NAME "$@"
+take_plot_option() {
+  local name=$1 argument
+  shift
+  plot=0
+  for argument in "$@"; do
+    case $argument in
+      --plot) plot=1 ;;
+      *) echo "usage: $name [--plot]" >&2; exit 2 ;;
+    esac
+  done
+  if [ "$plot" = 1 ]; then ensure_gnuplot; fi
 }
 
 plot_terminal() {  # width height

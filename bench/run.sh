@@ -24,17 +24,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-plot=0
-for argument in "$@"; do
-  case $argument in
-    --plot) plot=1 ;;
-    *) echo "usage: bench/run.sh [--plot]" >&2; exit 2 ;;
-  esac
-done
-if [ "$plot" = 1 ]; then
-  source bench/plot.sh
-  ensure_gnuplot
-fi
+source bench/plot.sh
+take_plot_option bench/run.sh "$@"
 
 sizes=${BENCH_SIZES:-1000 10000 100000}
 runs=${BENCH_RUNS:-3}

@@ -22,17 +22,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-plot=0
-for argument in "$@"; do
-  case $argument in
-    --plot) plot=1 ;;
-    *) echo "usage: bench/scaling.sh [--plot]" >&2; exit 2 ;;
-  esac
-done
-if [ "$plot" = 1 ]; then
-  source bench/plot.sh
-  ensure_gnuplot
-fi
+source bench/plot.sh
+take_plot_option bench/scaling.sh "$@"
 
 cores=$(nproc)
 powers_of_two() {
