@@ -79,32 +79,33 @@ void ApplyCharFormat(RunProperties& properties, const _CHARFORMAT& format) {
   if (Has(format, kBackgroundValid) && format.background != kHostColorNoneOrWhite &&
       format.background != kHostColorNoneOrBlack) {
     int32_t highlight = RgbFromHostColor(format.background);
-    properties.shading.pattern = kSolidPattern;
-    properties.shading.color = highlight;
-    properties.shading.fill = highlight;
+    properties.shading.Set().pattern = kSolidPattern;
+    properties.shading.Set().color = highlight;
+    properties.shading.Set().fill = highlight;
   }
-  if (Has(format, kLanguageValid)) properties.language.value = LanguageTagForLcid(format.lcid);
+  if (Has(format, kLanguageValid))
+    properties.language.Set().value = LanguageTagForLcid(format.lcid);
 
   Font font = FontOf(format);
   properties.fonts.ascii = font.fontName;
 
   if (Has(format, kStyleValid)) ApplyStyle(properties, format.style);
   if (Has(format, kUnderlineValid) && format.underline != kUnderlineNone) {
-    properties.underline.value = format.underline;
+    properties.underline.Set().value = format.underline;
   }
   if (Has(format, kSizeValid)) ApplySize(properties, format.size);
   if (format.hasPanose != 0) font.panose.value = PanoseDigits(format.panose);
-  if (Has(format, kStrikeValid)) properties.strike.value = format.strike != 0 ? 1 : 0;
-  if (Has(format, kSpacingValid)) properties.spacing.value = format.spacing;
-  if (Has(format, kStretchValid)) properties.stretch.value = format.stretch / 10;
+  if (Has(format, kStrikeValid)) properties.strike.Set().value = format.strike != 0 ? 1 : 0;
+  if (Has(format, kSpacingValid)) properties.spacing.Set().value = format.spacing;
+  if (Has(format, kStretchValid)) properties.stretch.Set().value = format.stretch / 10;
   if (Has(format, kVerticalAlignmentValid) && format.verticalAlignment != kVerticalAlignmentNone) {
-    properties.verticalAlignment.value = format.verticalAlignment;
+    properties.verticalAlignment.Set().value = format.verticalAlignment;
   }
   if (Has(format, kDirectionValid) && format.direction == kDirectionRightToLeft) {
-    properties.rtl.value = 1;
+    properties.rtl.Set().value = 1;
     properties.fonts.complexScript = true;
   }
-  if (format.position != 0) properties.position.value = format.position / 10;
+  if (format.position != 0) properties.position.Set().value = format.position / 10;
 
   CurrentDocument().fonts.AddFont(font);
 }

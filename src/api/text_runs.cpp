@@ -54,7 +54,7 @@ size_t FillRun(TextRun& run, std::u16string text, const _CHARFORMAT& format) {
     run.AddChild(std::make_unique<LineBreak>());
   }
   if ((format.flags & kHyperlinkRun) != 0 && !currentHyperlinkId.empty()) {
-    run.hyperLink.relationshipId = currentHyperlinkId;
+    run.hyperLink.Set().relationshipId = currentHyperlinkId;
   }
   return units;
 }
@@ -97,7 +97,8 @@ void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
 
 void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, size_t units,
                _PARAGRAPHFORMAT* paragraphFormat) {
-  if (run->properties.rtl.value == 1) paragraph.properties.bidi.value = 1;
+  if (run->properties.rtl.HasContent() && run->properties.rtl.get()->value == 1)
+    paragraph.properties.bidi.value = 1;
   // A run without text leaves only its look, which the paragraph mark takes.
   if (!paragraph.properties.suppressIndentation) {
     if (units != 0) {

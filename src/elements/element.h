@@ -229,6 +229,8 @@ class RarelySet {
   }
   // The member, or null while it was never set.
   const T* get() const { return value_.get(); }
+  // Whether the member was set and has content to write.
+  bool HasContent() const { return value_ != nullptr && value_->HasContent(); }
 
  private:
   static std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& value) {

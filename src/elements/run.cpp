@@ -55,18 +55,18 @@ std::array<const Element*, 15> RunProperties::Members(bool withSizeCs) const {
   return {&fonts,
           &bold,
           &italic,
-          &strike,
+          strike.get(),
           &color,
-          &spacing,
-          &stretch,
-          &position,
+          spacing.get(),
+          stretch.get(),
+          position.get(),
           &size,
           withSizeCs ? &sizeCs : nullptr,
-          &underline,
-          &shading,
-          &verticalAlignment,
-          &rtl,
-          &language};
+          underline.get(),
+          shading.get(),
+          verticalAlignment.get(),
+          rtl.get(),
+          language.get()};
 }
 
 // w:szCs alone makes no w:rPr.
@@ -157,8 +157,8 @@ xmlNodePtr TextRun::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
   if (fieldCode != nullptr && fieldCode->HasContent()) return fieldCode->Write(document, parent);
   if (formObject != nullptr) return formObject->Write(document, parent);
   xmlNodePtr runParent = parent;
-  if (hyperLink.HasContent() && HyperlinkScope::Resolves(hyperLink.relationshipId)) {
-    runParent = hyperLink.Write(document, parent);
+  if (hyperLink.HasContent() && HyperlinkScope::Resolves(hyperLink.get()->relationshipId)) {
+    runParent = hyperLink.get()->Write(document, parent);
   }
   xmlNodePtr node = NewChild(runParent, name);
   if (node == nullptr) return nullptr;

@@ -144,21 +144,23 @@ class CellShading : public Element {
 // w:rPr on its own.
 class RunProperties : public Element {
  public:
+  // Fonts, weight, slant, colour and size are set on most runs and held by
+  // value; the rest are set on few and cost a pointer until they are.
   RunFonts fonts;
   Bold bold;
   Italic italic;
-  Strike strike;
+  RarelySet<Strike> strike;
   Color color;
-  RunSpacing spacing;
-  TextStretch stretch;
-  VerticalPosition position;
+  RarelySet<RunSpacing> spacing;
+  RarelySet<TextStretch> stretch;
+  RarelySet<VerticalPosition> position;
   Size size;
   SizeCs sizeCs;
-  UnderLine underline;
-  CellShading shading;
-  VerticalAlignment verticalAlignment;
-  Rtl rtl;
-  Language language;
+  RarelySet<UnderLine> underline;
+  RarelySet<CellShading> shading;
+  RarelySet<VerticalAlignment> verticalAlignment;
+  RarelySet<Rtl> rtl;
+  RarelySet<Language> language;
 
   RunProperties() : Element("w:rPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
@@ -275,7 +277,8 @@ class TextRun : public Element {
   // Only field runs have one; held apart because most runs are text and a
   // field carries a whole second set of run properties.
   std::unique_ptr<FieldCode> fieldCode;
-  HyperLink hyperLink;
+  // Set only on the runs of a hyperlink.
+  RarelySet<HyperLink> hyperLink;
   std::unique_ptr<Element> formObject;
   ElementList children;
   // Cleared when text or a soft hyphen is added: a run that stays text-free

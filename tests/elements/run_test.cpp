@@ -187,19 +187,19 @@ RunProperties FullRunProperties() {
   p.fonts.ascii = "Arial";
   p.fonts.complexScript = true;
   p.color.value = 0x123456;
-  p.shading.pattern = 1;
-  p.shading.color = 0xFF0000;
-  p.shading.fill = 0x00FF00;
-  p.language.value = "de-DE";
+  p.shading.Set().pattern = 1;
+  p.shading.Set().color = 0xFF0000;
+  p.shading.Set().fill = 0x00FF00;
+  p.language.Set().value = "de-DE";
   p.bold.value = 1;
   p.italic.value = 0;
-  p.underline.value = 1;
-  p.strike.value = 1;
-  p.spacing.value = -20;
-  p.stretch.value = 90;
-  p.verticalAlignment.value = 3;
-  p.rtl.value = 1;
-  p.position.value = -2;
+  p.underline.Set().value = 1;
+  p.strike.Set().value = 1;
+  p.spacing.Set().value = -20;
+  p.stretch.Set().value = 90;
+  p.verticalAlignment.Set().value = 3;
+  p.rtl.Set().value = 1;
+  p.position.Set().value = -2;
   return p;
 }
 
@@ -222,9 +222,9 @@ TEST(RunProperties, EmptyWritesNothing) {
   EXPECT_FALSE(p.HasContent());
   EXPECT_EQ(XmlOf(p), "");
   // Members set to values that write nothing make no group either.
-  p.strike.value = 0;
-  p.position.value = 0;
-  p.underline.value = 9;
+  p.strike.Set().value = 0;
+  p.position.Set().value = 0;
+  p.underline.Set().value = 9;
   p.fonts.complexScript = true;
   EXPECT_FALSE(p.HasContent());
   EXPECT_EQ(XmlOf(p), "");
@@ -250,7 +250,7 @@ TEST(RunProperties, CopyIsDeep) {
   RunProperties original = FullRunProperties();
   RunProperties copy = original;
   original.fonts.ascii = "Changed";
-  original.language.value.clear();
+  original.language.Set().value.clear();
   original.bold.value = -1;
   EXPECT_EQ(XmlOf(copy), kFullRunProperties);
   EXPECT_STREQ(copy.name, "w:rPr");
@@ -393,11 +393,11 @@ TEST(TextRun, TextFreeUntilAChildIsAdded) {
 
 TEST(TextRun, EachHyperlinkRunGetsItsOwnWrapper) {
   TextRun first;
-  first.hyperLink.relationshipId = "dhId1";
+  first.hyperLink.Set().relationshipId = "dhId1";
   first.AddChild(Text("a"));
   first.AddChild(Text("b"));
   TextRun second;
-  second.hyperLink.relationshipId = "dhId1";
+  second.hyperLink.Set().relationshipId = "dhId1";
   second.AddChild(Text("c"));
 
   xml_of_detail::ScratchRoot scratch;
@@ -414,7 +414,7 @@ TEST(TextRun, EachHyperlinkRunGetsItsOwnWrapper) {
 
 TEST(TextRun, HyperlinkAloneWritesAnEmptyRun) {
   TextRun run;
-  run.hyperLink.relationshipId = "dhId2";
+  run.hyperLink.Set().relationshipId = "dhId2";
   EXPECT_TRUE(run.HasContent());
   EXPECT_EQ(XmlOfChildren(run), R"(<w:hyperlink r:id="dhId2"><w:r/></w:hyperlink>)");
 }
@@ -423,7 +423,7 @@ TEST(TextRun, HyperlinkAloneWritesAnEmptyRun) {
 // link; leaving a scope, also by an exception, restores the one before.
 TEST(HyperlinkScope, RunKeepsItsLinkOnlyWhereTheLinkResolves) {
   TextRun run;
-  run.hyperLink.relationshipId = "dhId1";
+  run.hyperLink.Set().relationshipId = "dhId1";
   const std::string linked = R"(<w:hyperlink r:id="dhId1"><w:r/></w:hyperlink>)";
   const std::string unlinked = "<w:r/>";
   const HyperlinkScope::Registry body = {{"dhId1", "http://a.example/"}};
@@ -457,7 +457,7 @@ TEST(TextRun, FieldReplacesTheRun) {
   run.fieldCode = std::make_unique<FieldCode>();
   run.fieldCode->code = 3;
   run.AddChild(Text("ignored"));
-  run.hyperLink.relationshipId = "dhId1";
+  run.hyperLink.Set().relationshipId = "dhId1";
   run.formObject = std::make_unique<FormObjectEnd>();
   EXPECT_EQ(XmlOfChildren(run), R"(<w:r><w:fldChar w:fldCharType="begin"/></w:r>)"
                                 R"(<w:r><w:instrText xml:space="preserve">PAGE</w:instrText></w:r>)"
@@ -469,7 +469,7 @@ TEST(TextRun, FormObjectReplacesTheRun) {
   run.formObject = std::make_unique<FormObjectEnd>();
   run.properties.bold.value = 1;
   run.AddChild(Text("ignored"));
-  run.hyperLink.relationshipId = "dhId1";
+  run.hyperLink.Set().relationshipId = "dhId1";
   EXPECT_EQ(XmlOfChildren(run), R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)");
 }
 

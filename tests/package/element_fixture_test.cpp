@@ -25,19 +25,19 @@ RunProperties EveryRunProperty() {
   properties.fonts.complexScript = true;
   properties.bold.value = 1;
   properties.italic.value = 0;
-  properties.strike.value = 1;
+  properties.strike.Set().value = 1;
   properties.color.value = 0xFF0000;
-  properties.spacing.value = -20;
-  properties.stretch.value = 90;
-  properties.position.value = 6;
+  properties.spacing.Set().value = -20;
+  properties.stretch.Set().value = 90;
+  properties.position.Set().value = 6;
   properties.size.value = 24;
   properties.sizeCs.value = 24;
-  properties.underline.value = 2;
-  properties.shading.pattern = 0;
-  properties.shading.fill = 0xFFFF00;
-  properties.verticalAlignment.value = 3;
-  properties.rtl.value = 0;
-  properties.language.value = "en-US";
+  properties.underline.Set().value = 2;
+  properties.shading.Set().pattern = 0;
+  properties.shading.Set().fill = 0xFFFF00;
+  properties.verticalAlignment.Set().value = 3;
+  properties.rtl.Set().value = 0;
+  properties.language.Set().value = "en-US";
   return properties;
 }
 
