@@ -228,7 +228,7 @@ void ApplyFrame(FrameProperties& frame, const _BORDERFORMAT& border) {
 }
 
 void ApplyBorderFormat(ParagraphProperties& properties, const _BORDERFORMAT& border) {
-  ParagraphBorder& edges = properties.borders;
+  ParagraphBorder& edges = properties.borders.Set();
   ApplyBorderEdge(edges.top, border.topStyle, border.topWidth, border.topColor, border.topSpace);
   ApplyBorderEdge(edges.bottom, border.bottomStyle, border.bottomWidth, border.bottomColor,
                   border.bottomSpace);

@@ -153,7 +153,7 @@ std::array<const Element*, 12> ParagraphProperties::Members() const {
   return {&pageBreakBefore,
           suppressFrame ? nullptr : &frame,
           &numbering,
-          &borders,
+          borders.get(),
           &shading,
           &tabs,
           &bidi,

@@ -186,7 +186,8 @@ class ParagraphProperties : public Element {
   PageBreakBefore pageBreakBefore;
   FrameProperties frame;
   NumberingProperties numbering;
-  ParagraphBorder borders;
+  // Few paragraphs have borders.
+  RarelySet<ParagraphBorder> borders;
   CellShading shading;
   Tabs tabs;
   Bidi bidi;

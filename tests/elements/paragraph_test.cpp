@@ -262,7 +262,7 @@ ParagraphProperties FullParagraphProperties() {
   p.shading.pattern = 1;
   p.shading.color = 0x00FF00;
   p.shading.fill = 0x00FF00;
-  p.borders.bottom.style = 3;
+  p.borders.Set().bottom.style = 3;
   p.numbering.level.value = 1;
   p.numbering.numberingId.value = "2";
   p.frame.width = 2000;
@@ -312,13 +312,14 @@ TEST(ParagraphProperties, CopyIsDeepAndKeepsLeadingFields) {
   original.tabs.Add(Tab(999, 2));
   original.numbering.numberingId.value = "77";
   original.runProperties.Set().bold.value = -1;
+  original.borders.Set().bottom.style = 4;
   EXPECT_EQ(copy.dropCapSize, 48);
   EXPECT_TRUE(copy.suppressIndentation);
   EXPECT_TRUE(copy.suppressFrame);
   copy.suppressIndentation = false;
   copy.suppressFrame = false;
   EXPECT_EQ(XmlOf(copy), kFullParagraphProperties);
-  EXPECT_STREQ(copy.borders.bottom.name, "w:bottom");
+  EXPECT_STREQ(copy.borders.get()->bottom.name, "w:bottom");
 }
 
 TEST(Paragraph, EmptyParagraphIsStillWritten) {

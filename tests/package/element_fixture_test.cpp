@@ -50,7 +50,8 @@ ParagraphProperties EveryParagraphProperty() {
   properties.frame.lines = 3;
   properties.numbering.level.value = 0;
   properties.numbering.numberingId.value = "1";
-  for (Border* edge : {&properties.borders.top, &properties.borders.bottom}) {
+  ParagraphBorder& borders = properties.borders.Set();
+  for (Border* edge : {&borders.top, &borders.bottom}) {
     edge->style = 3;
     edge->size = 6;
     edge->space = 1;
