@@ -194,12 +194,13 @@ void ApplyDropCap(ParagraphProperties& properties, const _PARAGRAPHFORMAT& forma
   // The first run that arrives is the letter; AddTextRun splits the rest
   // off while this is set.
   properties.suppressIndentation = true;
-  properties.frame.dropCap = kDropCapDrop;
   properties.dropCapSize = format.dropCapFontSize / 50;
-  properties.frame.lines = format.dropCapLines;
-  properties.frame.hSpace = format.dropCapDistance;
-  properties.frame.hAnchor = kFrameAnchorText;
-  properties.frame.vAnchor = kFrameAnchorText;
+  FrameProperties& frame = properties.frame.Set();
+  frame.dropCap = kDropCapDrop;
+  frame.lines = format.dropCapLines;
+  frame.hSpace = format.dropCapDistance;
+  frame.hAnchor = kFrameAnchorText;
+  frame.vAnchor = kFrameAnchorText;
 }
 
 void SetSolidShading(CellShading& shading, uint32_t colorRef) {
@@ -237,9 +238,9 @@ void ApplyBorderFormat(ParagraphProperties& properties, const _BORDERFORMAT& bor
   ApplyBorderEdge(edges.right, border.rightStyle, border.rightWidth, border.rightColor,
                   border.rightSpace);
   if (border.noShading == 0 && border.boxShadingColor != kHostColorNoneOrWhite) {
-    SetSolidShading(properties.shading, border.boxShadingColor);
+    SetSolidShading(properties.shading.Set(), border.boxShadingColor);
   }
-  if ((border.boxFlags & kNoFrame) == 0) ApplyFrame(properties.frame, border);
+  if ((border.boxFlags & kNoFrame) == 0) ApplyFrame(properties.frame.Set(), border);
 }
 
 }  // namespace
@@ -261,7 +262,7 @@ void ApplyParagraphFormat(Paragraph& paragraph, _PARAGRAPHFORMAT& format) {
   AddTabStops(properties.tabs, format);
   if (HasDropCap(format)) ApplyDropCap(properties, format);
   if ((format.extraMask & kShadingColorValid) && format.shadingColor != kHostColorNoneOrWhite) {
-    SetSolidShading(properties.shading, format.shadingColor);
+    SetSolidShading(properties.shading.Set(), format.shadingColor);
   }
   if ((format.extraMask & kBorderFormatValid) && format.borderFormat != nullptr) {
     ApplyBorderFormat(properties, *format.borderFormat);

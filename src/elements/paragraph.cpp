@@ -151,10 +151,10 @@ xmlNodePtr Tabs::Write(WordProcessingMLDocument* document, xmlNodePtr parent) co
 
 std::array<const Element*, 12> ParagraphProperties::Members() const {
   return {&pageBreakBefore,
-          suppressFrame ? nullptr : &frame,
+          suppressFrame ? nullptr : frame.get(),
           &numbering,
           borders.get(),
-          &shading,
+          shading.get(),
           &tabs,
           &bidi,
           &spacing,

@@ -184,11 +184,12 @@ class ParagraphProperties : public Element {
   bool suppressFrame = false;
 
   PageBreakBefore pageBreakBefore;
-  FrameProperties frame;
+  // Few paragraphs have a frame or a shading.
+  RarelySet<FrameProperties> frame;
   NumberingProperties numbering;
   // Few paragraphs have borders.
   RarelySet<ParagraphBorder> borders;
-  CellShading shading;
+  RarelySet<CellShading> shading;
   Tabs tabs;
   Bidi bidi;
   Spacing spacing;

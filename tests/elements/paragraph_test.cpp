@@ -259,13 +259,13 @@ ParagraphProperties FullParagraphProperties() {
   p.spacing.after = 120;
   p.bidi.value = 1;
   p.tabs.Add(Tab(360, 0));
-  p.shading.pattern = 1;
-  p.shading.color = 0x00FF00;
-  p.shading.fill = 0x00FF00;
+  p.shading.Set().pattern = 1;
+  p.shading.Set().color = 0x00FF00;
+  p.shading.Set().fill = 0x00FF00;
   p.borders.Set().bottom.style = 3;
   p.numbering.level.value = 1;
   p.numbering.numberingId.value = "2";
-  p.frame.width = 2000;
+  p.frame.Set().width = 2000;
   p.pageBreakBefore.value = 0;
   return p;
 }
@@ -289,7 +289,7 @@ TEST(ParagraphProperties, WritesEveryMemberInSchemaOrder) {
 TEST(ParagraphProperties, SuppressedMembersAreNeitherWrittenNorCounted) {
   ParagraphProperties p;
   p.indentation.firstLine = 200;
-  p.frame.dropCap = 1;
+  p.frame.Set().dropCap = 1;
   p.dropCapSize = 96;
   p.suppressIndentation = true;
   p.suppressFrame = true;
@@ -375,11 +375,11 @@ TEST(Paragraph, DropCapParagraph) {
   paragraph.properties.textAlignment.value = 1;
   paragraph.properties.suppressIndentation = true;
   paragraph.properties.indentation.left = 500;
-  paragraph.properties.frame.dropCap = 1;
-  paragraph.properties.frame.lines = 3;
-  paragraph.properties.frame.hSpace = 0;
-  paragraph.properties.frame.hAnchor = 2;
-  paragraph.properties.frame.vAnchor = 2;
+  paragraph.properties.frame.Set().dropCap = 1;
+  paragraph.properties.frame.Set().lines = 3;
+  paragraph.properties.frame.Set().hSpace = 0;
+  paragraph.properties.frame.Set().hAnchor = 2;
+  paragraph.properties.frame.Set().vAnchor = 2;
   paragraph.properties.spacing.line = 700;
   paragraph.properties.spacing.lineRule = 4;
   auto letter = TextRunOf("W");

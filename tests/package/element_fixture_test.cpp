@@ -44,10 +44,10 @@ RunProperties EveryRunProperty() {
 ParagraphProperties EveryParagraphProperty() {
   ParagraphProperties properties;
   properties.pageBreakBefore.value = 0;
-  properties.frame.dropCap = 1;
-  properties.frame.hAnchor = 2;
-  properties.frame.vAnchor = 2;
-  properties.frame.lines = 3;
+  properties.frame.Set().dropCap = 1;
+  properties.frame.Set().hAnchor = 2;
+  properties.frame.Set().vAnchor = 2;
+  properties.frame.Set().lines = 3;
   properties.numbering.level.value = 0;
   properties.numbering.numberingId.value = "1";
   ParagraphBorder& borders = properties.borders.Set();
@@ -57,8 +57,8 @@ ParagraphProperties EveryParagraphProperty() {
     edge->space = 1;
     edge->color = 0x0000FF;
   }
-  properties.shading.pattern = 0;
-  properties.shading.fill = 0xEEEEEE;
+  properties.shading.Set().pattern = 0;
+  properties.shading.Set().fill = 0xEEEEEE;
   properties.tabs.Add(Tab(720, 2, 1));
   properties.tabs.Add(Tab(1440, 5));
   properties.bidi.value = 0;
