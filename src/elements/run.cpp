@@ -27,8 +27,9 @@ xmlNodePtr Color::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
 xmlNodePtr RunFonts::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
-  auto orAscii = [this](const std::string& font) {
-    return font.empty() ? ascii.c_str() : font.c_str();
+  auto orAscii = [this](const RarelySet<std::string>& font) {
+    const std::string* name = font.get();
+    return name == nullptr || name->empty() ? ascii.c_str() : name->c_str();
   };
   SetAttr(node, "w:ascii", ascii.c_str());
   SetAttr(node, "w:hAnsi", orAscii(hAnsi));

@@ -116,9 +116,10 @@ class Language : public TextValueElement {
 class RunFonts : public Element {
  public:
   std::string ascii;
-  std::string hAnsi;
-  std::string eastAsia;
-  std::string cs;
+  // Hosts give runs one name; only the defaults set the others.
+  RarelySet<std::string> hAnsi;
+  RarelySet<std::string> eastAsia;
+  RarelySet<std::string> cs;
   bool complexScript = false;
 
   RunFonts() : Element("w:rFonts") {}

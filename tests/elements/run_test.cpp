@@ -152,6 +152,9 @@ TEST(RunFonts, FillsMissingNamesFromAscii) {
     fonts.complexScript = c.complexScript;
     EXPECT_EQ(XmlOf(fonts), c.xml) << c.ascii << " " << c.complexScript;
   }
+  RunFonts onlyAscii;  // the other names never set
+  onlyAscii.ascii = "Arial";
+  EXPECT_EQ(XmlOf(onlyAscii), R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="Arial"/>)");
 }
 
 TEST(CellShading, WritesPatternColorFillInOrder) {
