@@ -171,8 +171,9 @@ void ApplyListNumbering(ParagraphProperties& properties, const _PARAGRAPHFORMAT&
     level.text.text = NumberLevelText(format, listLevel);
   }
 
-  properties.numbering.numberingId.value = CurrentDocument().numbering.AddList(level);
-  properties.numbering.level.value = listLevel;
+  NumberingProperties& numbering = properties.numbering.Set();
+  numbering.numberingId.value = CurrentDocument().numbering.AddList(level);
+  numbering.level.value = listLevel;
 }
 
 void AddTabStops(Tabs& tabs, const _PARAGRAPHFORMAT& format) {

@@ -98,7 +98,7 @@ void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
 void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, size_t units,
                _PARAGRAPHFORMAT* paragraphFormat) {
   if (run->properties.rtl.HasContent() && run->properties.rtl.get()->value == 1)
-    paragraph.properties.bidi.value = 1;
+    paragraph.properties.bidi.Set().value = 1;
   // A run without text leaves only its look, which the paragraph mark takes.
   if (!paragraph.properties.suppressIndentation) {
     if (units != 0) {

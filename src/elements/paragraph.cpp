@@ -152,11 +152,11 @@ xmlNodePtr Tabs::Write(WordProcessingMLDocument* document, xmlNodePtr parent) co
 std::array<const Element*, 12> ParagraphProperties::Members() const {
   return {&pageBreakBefore,
           suppressFrame ? nullptr : frame.get(),
-          &numbering,
+          numbering.get(),
           borders.get(),
           shading.get(),
           &tabs,
-          &bidi,
+          bidi.get(),
           &spacing,
           suppressIndentation ? nullptr : &indentation,
           &justification,

@@ -186,12 +186,14 @@ class ParagraphProperties : public Element {
   PageBreakBefore pageBreakBefore;
   // Few paragraphs have a frame or a shading.
   RarelySet<FrameProperties> frame;
-  NumberingProperties numbering;
+  // Set only on the paragraphs of lists.
+  RarelySet<NumberingProperties> numbering;
   // Few paragraphs have borders.
   RarelySet<ParagraphBorder> borders;
   RarelySet<CellShading> shading;
   Tabs tabs;
-  Bidi bidi;
+  // Set only on paragraphs with right-to-left runs.
+  RarelySet<Bidi> bidi;
   Spacing spacing;
   Indentation indentation;
   Justify justification;

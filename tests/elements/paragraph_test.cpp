@@ -257,14 +257,14 @@ ParagraphProperties FullParagraphProperties() {
   p.justification.value = 3;
   p.indentation.left = 720;
   p.spacing.after = 120;
-  p.bidi.value = 1;
+  p.bidi.Set().value = 1;
   p.tabs.Add(Tab(360, 0));
   p.shading.Set().pattern = 1;
   p.shading.Set().color = 0x00FF00;
   p.shading.Set().fill = 0x00FF00;
   p.borders.Set().bottom.style = 3;
-  p.numbering.level.value = 1;
-  p.numbering.numberingId.value = "2";
+  p.numbering.Set().level.value = 1;
+  p.numbering.Set().numberingId.value = "2";
   p.frame.Set().width = 2000;
   p.pageBreakBefore.value = 0;
   return p;
@@ -310,7 +310,7 @@ TEST(ParagraphProperties, CopyIsDeepAndKeepsLeadingFields) {
   original.suppressFrame = true;
   ParagraphProperties copy = original;
   original.tabs.Add(Tab(999, 2));
-  original.numbering.numberingId.value = "77";
+  original.numbering.Set().numberingId.value = "77";
   original.runProperties.Set().bold.value = -1;
   original.borders.Set().bottom.style = 4;
   EXPECT_EQ(copy.dropCapSize, 48);

@@ -48,8 +48,8 @@ ParagraphProperties EveryParagraphProperty() {
   properties.frame.Set().hAnchor = 2;
   properties.frame.Set().vAnchor = 2;
   properties.frame.Set().lines = 3;
-  properties.numbering.level.value = 0;
-  properties.numbering.numberingId.value = "1";
+  properties.numbering.Set().level.value = 0;
+  properties.numbering.Set().numberingId.value = "1";
   ParagraphBorder& borders = properties.borders.Set();
   for (Border* edge : {&borders.top, &borders.bottom}) {
     edge->style = 3;
@@ -61,7 +61,7 @@ ParagraphProperties EveryParagraphProperty() {
   properties.shading.Set().fill = 0xEEEEEE;
   properties.tabs.Add(Tab(720, 2, 1));
   properties.tabs.Add(Tab(1440, 5));
-  properties.bidi.value = 0;
+  properties.bidi.Set().value = 0;
   properties.spacing.before = 120;
   properties.spacing.after = 240;
   properties.spacing.line = 360;
