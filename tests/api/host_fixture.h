@@ -31,9 +31,8 @@ void ExpectMaverr(Call call, const char* what = "the call") {
 
 // Generates the document under construction, which a HostTest created on
 // its in-memory target, and opens the written package; the package is
-// checked as Package::ExpectSound does with `alsoAllowed` and `alsoIgnored`.
-inline Package GenerateTestDocument(const std::vector<Deviation>& alsoAllowed = {},
-                                    const SchemaErrorFilter& alsoIgnored = nullptr) {
+// checked as Package::ExpectSound does with `alsoAllowed`.
+inline Package GenerateTestDocument(const std::vector<Deviation>& alsoAllowed = {}) {
   EXPECT_TRUE(GenerateOOXMLDocument());
   std::optional<std::string> bytes = wmlhost::ReadStream("*test.docx");
   if (!bytes) {
@@ -41,7 +40,7 @@ inline Package GenerateTestDocument(const std::vector<Deviation>& alsoAllowed = 
     return Package::FromBytes(std::string());
   }
   Package package = Package::FromBytes(*bytes);
-  package.ExpectSound(alsoAllowed, alsoIgnored);
+  package.ExpectSound(alsoAllowed);
   return package;
 }
 

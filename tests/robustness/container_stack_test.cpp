@@ -49,7 +49,7 @@ TEST_F(ContainerStackTest, ExitsWithoutTheirOpenings) {
       exit.call();
       exit.call();
       AddContentAfterwards();
-      robustness::GenerateChecked(kMisorderedForms);
+      GenerateTestDocument(kMisorderedForms);
     }
   }
 }
@@ -62,7 +62,7 @@ TEST_F(ContainerStackTest, OpeningsNeverExited) {
       outer.call();
       inner.call();
       AddContentAfterwards();
-      robustness::GenerateChecked(kMisorderedForms);
+      GenerateTestDocument(kMisorderedForms);
     }
   }
 }
@@ -77,7 +77,7 @@ TEST_F(ContainerStackTest, EveryExitAfterEveryOpening) {
       AddContentAfterwards();
       exit.call();
       AddContentAfterwards();
-      robustness::GenerateChecked(kMisorderedForms);
+      GenerateTestDocument(kMisorderedForms);
     }
   }
 }
@@ -92,7 +92,7 @@ TEST_F(ContainerStackTest, OpeningsBeforeAnySection) {
     AddContentAfterwards();
     for (const NamedCall& exit : Closings()) exit.call();
     AddContentAfterwards();
-    robustness::GenerateChecked(kMisorderedForms);
+    GenerateTestDocument(kMisorderedForms);
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(ContainerStackTest, AllExitsAfterTwoOpenings) {
         }
       }
       AddContentAfterwards();
-      robustness::GenerateChecked(kMisorderedForms);
+      GenerateTestDocument(kMisorderedForms);
     }
   }
 }
@@ -144,7 +144,7 @@ TEST_F(ContainerStackTest, SectionsAfterAnEndedOne) {
         SetEndSection();
       }
     }
-    Package package = robustness::GenerateChecked();
+    Package package = GenerateTestDocument();
     EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:sectPr"), c.bodySectPr);
     EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:sectPr[following-sibling::*]"),
               0);

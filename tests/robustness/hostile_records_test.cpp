@@ -34,8 +34,7 @@ void OpenParagraph() {
 
 class HostileRecordsTest : public HostTest {
  protected:
-  void Expect(const HostileCall& c, const std::vector<Deviation>& alsoAllowed = {},
-              robustness::NumberRange numbers = robustness::NumberRange::kChecked) {
+  void Expect(const HostileCall& c, const std::vector<Deviation>& alsoAllowed = {}) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(CreateOOXMLDocument(kTarget));
     wmlhost::ClearStreams();
@@ -57,7 +56,7 @@ class HostileRecordsTest : public HostTest {
     OpenParagraph();
     AddRun(u"still writing");
     ExitParagraph();
-    robustness::GenerateChecked(alsoAllowed, numbers);
+    GenerateTestDocument(alsoAllowed);
   }
 };
 
@@ -799,7 +798,7 @@ TEST_F(HostileRecordsTest, NumbersOutsideTheirRangesBecomeTheNearestAllowedValue
     ASSERT_TRUE(AddSection(&letter));
     c.call();
     SetEndSection();
-    Package package = robustness::GenerateChecked({Deviation::kNegativeSpaceBefore});
+    Package package = GenerateTestDocument({Deviation::kNegativeSpaceBefore});
     EXPECT_EQ(package.XPathString("word/document.xml", c.xpath), c.written);
   }
 }
@@ -835,7 +834,7 @@ TEST_F(HostileRecordsTest, AnchoredPictureAlwaysHasBothPositions) {
       AddIrregularPicture(&picture);
       robustness::AddPictureBytes();
       ExitParagraph();
-      Package package = robustness::GenerateChecked();
+      Package package = GenerateTestDocument();
       EXPECT_EQ(package.XPathString(kDocument, "string(//wp:positionH/@relativeFrom)"),
                 c.horizontalFrom);
       EXPECT_EQ(package.XPathString(kDocument, "string(//wp:positionV/@relativeFrom)"),

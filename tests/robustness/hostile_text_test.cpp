@@ -140,7 +140,7 @@ TEST_F(HostileTextTest, EveryTextFieldKeepsOnlyWhatXmlCanCarry) {
       SCOPED_TRACE(std::string(field.name) + ": " + text.what);
       StartDocument();
       field.add(text.text.c_str());
-      Package package = robustness::GenerateChecked({}, robustness::NumberRange::kChecked);
+      Package package = GenerateTestDocument();
       EXPECT_EQ(field.read(package), field.becomesUri ? text.keptInUri : text.kept);
     }
   }
@@ -176,7 +176,7 @@ TEST_F(HostileTextTest, InlineTextsEndWithTheirArrays) {
     AddParagraph(&list);
     AddRun(u"item");
     ExitParagraph();
-    Package package = robustness::GenerateChecked();
+    Package package = GenerateTestDocument();
     EXPECT_EQ(package.XPathString("word/numbering.xml", "string(//w:lvl/w:lvlText/@w:val)"),
               c.levelText);
   }
@@ -196,7 +196,7 @@ TEST_F(HostileTextTest, BulletFontNameFillingItsArray) {
   AddParagraph(&list);
   AddRun(u"item");
   ExitParagraph();
-  Package package = robustness::GenerateChecked();
+  Package package = GenerateTestDocument();
   EXPECT_EQ(package.XPathString("word/numbering.xml", "string(//w:lvl/w:rPr/w:rFonts/@w:ascii)"),
             std::string(256, 'x'));
 }
@@ -248,7 +248,7 @@ TEST_F(HostileTextTest, FormFieldNamesThatAreNotUtf8) {
       AddFormObjectBegin(&range);
       AddFormObjectEnd();
       ExitParagraph();
-      Package package = robustness::GenerateChecked();
+      Package package = GenerateTestDocument();
       EXPECT_EQ(package.XPathString(kDocument, "string(//w:ffData/w:name/@w:val)"), c.written);
     }
   }

@@ -13,7 +13,7 @@ namespace {
 
 using robustness::NamedCall;
 
-// The stream that robustness::GenerateChecked reads.
+// The stream that GenerateTestDocument reads.
 constexpr const char16_t* kTarget = u"*test.docx";
 
 // Every export but the two that start and end a document, with valid
@@ -70,7 +70,7 @@ class NoDocumentTest : public ::testing::Test {
     AddParagraph(&paragraph);
     AddRun(u"the next document");
     ExitParagraph();
-    Package package = robustness::GenerateChecked();
+    Package package = GenerateTestDocument();
     EXPECT_EQ(package.XPathString(kDocument, "string(//w:t)"), "the next document");
   }
 };

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -151,33 +150,6 @@ inline std::vector<NamedCall> Closings() {
       {"AddPictureStream", AddPictureBytes},
       {"AddFormObjectEnd", [] { AddFormObjectEnd(); }},
   };
-}
-
-// Whether a schema error is only about the range of a number (a negative
-// length, a scale beyond 600 %). The library keeps every number it writes
-// inside its range, so only a test of something else may let these through.
-inline bool IsNumberRangeError(const std::string& error) {
-  if (error.find("[facet 'minInclusive']") != std::string::npos ||
-      error.find("[facet 'maxInclusive']") != std::string::npos) {
-    return true;
-  }
-  static const std::regex kNumberNotValid("': '-?[0-9]+' is not a valid value of the");
-  return std::regex_search(error, kNumberNotValid);
-}
-
-enum class NumberRange { kChecked, kAnyNumber };
-
-// Generates the document of a HostTest and checks the package as
-// HostTest::Generate does, with `alsoAllowed`; with kAnyNumber, numbers out
-// of their schema range are let through.
-// `alsoIgnored`, when given, lets further errors through.
-inline Package GenerateChecked(const std::vector<Deviation>& alsoAllowed = {},
-                               NumberRange numbers = NumberRange::kChecked,
-                               const SchemaErrorFilter& alsoIgnored = nullptr) {
-  return GenerateTestDocument(alsoAllowed, [&](const std::string& error) {
-    return (numbers == NumberRange::kAnyNumber && IsNumberRangeError(error)) ||
-           (alsoIgnored && alsoIgnored(error));
-  });
 }
 
 }  // namespace robustness
