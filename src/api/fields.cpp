@@ -73,7 +73,7 @@ std::unique_ptr<Element> FormObjectBeginFrom(const _RANGE& range) {
       // the centred text.
       if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
         paragraph->circledText = true;
-        paragraph->properties.justification.value = kJustifyCenter;
+        paragraph->properties.Set().justification.value = kJustifyCenter;
       }
       return std::make_unique<CircleTextBegin>();
     }

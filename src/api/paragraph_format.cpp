@@ -247,7 +247,7 @@ void ApplyBorderFormat(ParagraphProperties& properties, const _BORDERFORMAT& bor
 }  // namespace
 
 void ApplyParagraphFormat(Paragraph& paragraph, _PARAGRAPHFORMAT& format) {
-  ParagraphProperties& properties = paragraph.properties;
+  ParagraphProperties& properties = paragraph.properties.Set();
   // The column break is the paragraph's own first run, whatever the mask.
   if (format.breakType == kBreakColumnBefore) AddColumnBreakRun(paragraph);
   properties.textAlignment.value = kTextAlignmentBaseline;
@@ -268,4 +268,5 @@ void ApplyParagraphFormat(Paragraph& paragraph, _PARAGRAPHFORMAT& format) {
   if ((format.extraMask & kBorderFormatValid) && format.borderFormat != nullptr) {
     ApplyBorderFormat(properties, *format.borderFormat);
   }
+  paragraph.properties.ShareFrom(CurrentDocument().paragraphLooks);
 }

@@ -33,7 +33,7 @@ constexpr int32_t kTextBoxFlowHorizontal = 1;
 // A childless paragraph whose height is `before` + `after` + its own line.
 std::unique_ptr<Paragraph> SpacerParagraph(int32_t before, int32_t after) {
   auto spacer = std::make_unique<Paragraph>();
-  Spacing& spacing = spacer->properties.spacing;
+  Spacing& spacing = spacer->properties.Set().spacing;
   spacing.before = before;
   spacing.after = after;
   spacing.line = kSpacerLineHeight;

@@ -107,7 +107,7 @@ std::unique_ptr<Paragraph> BorderParagraph(const _BOX& box) {
   const BoxSide right{box.rightBorderStyle, box.rightBorderWidth, box.rightBorderColor,
                       box.distanceRight};
   auto paragraph = std::make_unique<Paragraph>();
-  ParagraphBorder& borders = paragraph->properties.borders.Set();
+  ParagraphBorder& borders = paragraph->properties.Set().borders.Set();
   bool anyBorder = false;
   for (auto [side, border] : {std::pair{&top, &borders.top}, std::pair{&bottom, &borders.bottom},
                               std::pair{&left, &borders.left}, std::pair{&right, &borders.right}}) {

@@ -72,8 +72,8 @@ void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
   auto continuation = std::make_unique<Paragraph>();
   paragraphFormat->dropCapDone = 1;
   paragraphFormat->breakType = kNoBreakBefore;
-  continuation->properties.suppressFrame = true;
-  continuation->properties.suppressIndentation = false;
+  continuation->properties.Set().suppressFrame = true;
+  continuation->properties.Set().suppressIndentation = false;
   ApplyParagraphFormat(*continuation, *paragraphFormat);
 
   containerStack.pop();
@@ -81,30 +81,30 @@ void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
   if (container.section != nullptr) {
     // Like any font size, one that comes to less than a half-point is not
     // written; the letter then keeps its own size.
-    if (dropCap.properties.dropCapSize >= 1) {
-      letter.properties.size.value = dropCap.properties.dropCapSize;
+    if (dropCap.properties->dropCapSize >= 1) {
+      letter.properties.Set().size.value = dropCap.properties->dropCapSize;
     }
     // The continuation takes the letter paragraph's place on the stack.
     containerStack.push(&container.AddParagraph(std::move(continuation)));
     return;
   }
   if (container.cell != nullptr || container.textBox != nullptr) {
-    dropCap.properties.suppressFrame = true;
-    dropCap.properties.suppressIndentation = false;
+    dropCap.properties.Set().suppressFrame = true;
+    dropCap.properties.Set().suppressIndentation = false;
   }
   containerStack.push(&dropCap);
 }
 
 void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, size_t units,
                _PARAGRAPHFORMAT* paragraphFormat) {
-  if (run->properties.rtl.HasContent() && run->properties.rtl.get()->value == 1)
-    paragraph.properties.bidi.Set().value = 1;
+  if (run->properties->rtl.HasContent() && run->properties->rtl.get()->value == 1)
+    paragraph.properties.Set().bidi.Set().value = 1;
   // A run without text leaves only its look, which the paragraph mark takes.
-  if (!paragraph.properties.suppressIndentation) {
+  if (!paragraph.properties->suppressIndentation) {
     if (units != 0) {
       paragraph.AddChild(std::move(run));
     } else {
-      paragraph.properties.runProperties = run->properties;
+      paragraph.properties.Set().runProperties = *run->properties;
     }
     return;
   }
@@ -118,7 +118,8 @@ bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* par
   return InExportFrame(ExportCall("AddTextRun", text, format, paragraphFormat), [&] {
     if (format == nullptr) throw MissingRecord("AddTextRun: character format");
     auto run = std::make_unique<TextRun>();
-    ApplyCharFormat(run->properties, *format);
+    ApplyCharFormat(run->properties.Set(), *format);
+    run->properties.ShareFrom(CurrentDocument().runLooks);
     size_t units = FillRun(*run, text != nullptr ? text : u"", *format);
     if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
       AppendRun(*paragraph, std::move(run), units, paragraphFormat);

@@ -18,6 +18,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "elements/xml.h"
@@ -232,12 +234,102 @@ class RarelySet {
   // Whether the member was set and has content to write.
   bool HasContent() const { return value_ != nullptr && value_->HasContent(); }
 
+  // Equal when neither was set or both hold equal values (one set but
+  // empty and one never set are not equal, though both write nothing).
+  bool operator==(const RarelySet& other) const {
+    if (value_ == nullptr || other.value_ == nullptr) return value_ == other.value_;
+    return *value_ == *other.value_;
+  }
+  bool operator!=(const RarelySet& other) const { return !(*this == other); }
+
  private:
   static std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& value) {
     return value ? std::make_unique<T>(*value) : nullptr;
   }
 
   std::unique_ptr<T> value_;
+};
+
+// Folds `value`'s hash into `seed`.
+template <typename T>
+void HashInto(size_t& seed, const T& value) {
+  seed ^= std::hash<T>()(value) + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
+}
+
+template <typename T>
+class GroupPool;
+
+// A property group that many elements hold with equal values: most runs of
+// a document look like the run before them, most paragraphs like theirs.
+// Elements whose values are equal share one copy, found in the document's
+// pool (GroupPool), and an element that changes a shared value gets a copy
+// of its own first, so no change reaches another element. An element that
+// never set the group holds nothing and reads the group's empty value.
+// Copies share the value.
+template <typename T>
+class SharedGroup {
+ public:
+  const T& operator*() const { return value_ ? *value_ : Empty(); }
+  const T* operator->() const { return &**this; }
+
+  // The group to change: a copy of its own while the value is shared, a new
+  // empty one while it was never set.
+  T& Set() {
+    if (!value_) {
+      value_ = std::make_shared<T>();
+    } else if (value_.use_count() > 1) {
+      value_ = std::make_shared<T>(*value_);
+    }
+    return *value_;
+  }
+  SharedGroup& operator=(const T& value) {
+    value_ = std::make_shared<T>(value);
+    return *this;
+  }
+
+  // Takes the pool's value equal to this one instead, so that both are one
+  // copy; the pool keeps this value when it had none equal.
+  void ShareFrom(GroupPool<T>& pool) {
+    if (value_) value_ = pool.Intern(std::move(value_));
+  }
+
+ private:
+  static const T& Empty() {
+    static const T empty;
+    return empty;
+  }
+
+  std::shared_ptr<T> value_;
+};
+
+// The distinct values of one property group in a document, each held once
+// for every element that shares it (SharedGroup). A value in the pool is
+// never changed: the elements that hold it copy it before a change. T has
+// operator== and a SharingHash that equal values share.
+template <typename T>
+class GroupPool {
+ public:
+  // The pool's value equal to `value`; `value` itself, kept, when there was
+  // none.
+  std::shared_ptr<T> Intern(std::shared_ptr<T> value) {
+    auto found = values_.find(value);
+    if (found != values_.end()) return *found;
+    values_.insert(value);
+    return value;
+  }
+  size_t size() const { return values_.size(); }
+
+ private:
+  struct Hash {
+    size_t operator()(const std::shared_ptr<T>& value) const { return value->SharingHash(); }
+  };
+  struct Equal {
+    bool operator()(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) const {
+      return *a == *b;
+    }
+  };
+
+  std::unordered_set<std::shared_ptr<T>, Hash, Equal> values_;
 };
 
 // The shapes of the value elements <name w:val/> that the property groups
@@ -254,6 +346,7 @@ class OnOffElement : public Element {
   explicit OnOffElement(const char* qualifiedName) : Element(qualifiedName) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return value == 0 || value == 1; }
+  bool operator==(const OnOffElement& other) const { return value == other.value; }
 };
 
 // A text: left out while empty.
@@ -264,6 +357,7 @@ class TextValueElement : public Element {
   explicit TextValueElement(const char* qualifiedName) : Element(qualifiedName) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return !value.empty(); }
+  bool operator==(const TextValueElement& other) const { return value == other.value; }
 };
 
 // A whole number: left out at `Unset`, else written as the nearest value
@@ -280,6 +374,7 @@ class IntegerElement : public Element {
     return node;
   }
   bool HasContent() const override { return value != Unset; }
+  bool operator==(const IntegerElement& other) const { return value == other.value; }
 };
 
 // A keyword: `value` is a code, written as the keyword at that place of the
@@ -297,6 +392,7 @@ class KeywordElement : public Element {
     return node;
   }
   bool HasContent() const override { return Keyword(Names, value) != nullptr; }
+  bool operator==(const KeywordElement& other) const { return value == other.value; }
 };
 
 #endif  // WMLWRITER_ELEMENTS_ELEMENT_H_

@@ -18,12 +18,6 @@ bool SameTabStops(const Tabs& a, const Tabs& b) {
   return true;
 }
 
-// Folds `value`'s hash into `seed`.
-template <typename T>
-void HashInto(size_t& seed, const T& value) {
-  seed ^= std::hash<T>()(value) + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
-}
-
 }  // namespace
 
 int32_t ListLevelFromHost(int32_t code) {

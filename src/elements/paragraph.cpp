@@ -42,6 +42,11 @@ LineSpacing LineSpacingOf(const Spacing& spacing) {
 
 }  // namespace
 
+bool Indentation::operator==(const Indentation& other) const {
+  return right == other.right && left == other.left && firstLine == other.firstLine &&
+         hanging == other.hanging;
+}
+
 bool Indentation::HasContent() const {
   return right != kUnset || left != kUnset || firstLine != kUnset || hanging != kUnset;
 }
@@ -54,6 +59,11 @@ xmlNodePtr Indentation::Write(WordProcessingMLDocument*, xmlNodePtr parent) cons
   SetIntAttr(node, "w:firstLine", firstLine, kNonNegative);
   SetIntAttr(node, "w:hanging", hanging, kNonNegative);
   return node;
+}
+
+bool Spacing::operator==(const Spacing& other) const {
+  return before == other.before && after == other.after && lineRule == other.lineRule &&
+         line == other.line && lineMultiple == other.lineMultiple;
 }
 
 // A line rule without a name counts for nothing.
@@ -74,6 +84,11 @@ xmlNodePtr Spacing::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
+bool Border::operator==(const Border& other) const {
+  return style == other.style && color == other.color && size == other.size &&
+         space == other.space && valueFirst == other.valueFirst;
+}
+
 // An unset style leaves only w:val out; a style code without a name leaves
 // out the edge.
 bool Border::HasContent() const {
@@ -92,11 +107,21 @@ xmlNodePtr Border::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
+bool ParagraphBorder::operator==(const ParagraphBorder& other) const {
+  return top == other.top && left == other.left && bottom == other.bottom && right == other.right;
+}
+
 bool ParagraphBorder::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:pBdr>: w:top w:left w:bottom w:right
 xmlNodePtr ParagraphBorder::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
+}
+
+bool FrameProperties::operator==(const FrameProperties& other) const {
+  return dropCap == other.dropCap && hAnchor == other.hAnchor && vAnchor == other.vAnchor &&
+         x == other.x && y == other.y && width == other.width && height == other.height &&
+         hSpace == other.hSpace && vSpace == other.vSpace && lines == other.lines;
 }
 
 // Codes without a name count for nothing.
@@ -125,12 +150,18 @@ xmlNodePtr FrameProperties::Write(WordProcessingMLDocument*, xmlNodePtr parent) 
   return node;
 }
 
+bool NumberingProperties::operator==(const NumberingProperties& other) const {
+  return level == other.level && numberingId == other.numberingId;
+}
+
 bool NumberingProperties::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:numPr>: w:ilvl w:numId
 xmlNodePtr NumberingProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
+
+bool Tabs::operator==(const Tabs& other) const { return stops == other.stops; }
 
 // Stops that cannot be written (an alignment without a name) count for
 // nothing.
@@ -165,6 +196,27 @@ std::array<const Element*, 12> ParagraphProperties::Members() const {
 }
 
 bool ParagraphProperties::HasContent() const { return AnyHasContent(Members()); }
+
+bool ParagraphProperties::operator==(const ParagraphProperties& other) const {
+  return dropCapSize == other.dropCapSize && suppressIndentation == other.suppressIndentation &&
+         suppressFrame == other.suppressFrame && pageBreakBefore == other.pageBreakBefore &&
+         frame == other.frame && numbering == other.numbering && borders == other.borders &&
+         shading == other.shading && tabs == other.tabs && bidi == other.bidi &&
+         spacing == other.spacing && indentation == other.indentation &&
+         justification == other.justification && textAlignment == other.textAlignment &&
+         runProperties == other.runProperties;
+}
+
+size_t ParagraphProperties::SharingHash() const {
+  size_t seed = 0;
+  HashInto(seed, spacing.before);
+  HashInto(seed, spacing.after);
+  HashInto(seed, indentation.left);
+  HashInto(seed, indentation.firstLine);
+  HashInto(seed, justification.value);
+  HashInto(seed, tabs.stops.size());
+  return seed;
+}
 
 // <w:pPr>: w:pageBreakBefore w:framePr w:numPr w:pBdr w:shd w:tabs w:bidi
 // w:spacing w:ind w:jc w:textAlignment w:rPr
@@ -237,7 +289,7 @@ void Paragraph::TakeChildrenOf(Paragraph& other) {
 xmlNodePtr Paragraph::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr node = NewChild(parent, name);
   if (node == nullptr) return nullptr;
-  properties.Write(document, node);
+  properties->Write(document, node);
   children.WriteAll(document, node);
   // A field left open would run on into the next paragraph, which readers
   // refuse: it ends here, as a form-object end would end it.

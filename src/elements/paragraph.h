@@ -58,6 +58,7 @@ class Indentation : public Element {
   Indentation() : Element("w:ind") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const Indentation& other) const;
 };
 
 // <w:spacing w:before w:after w:line w:lineRule/>. `before` is unset at
@@ -76,6 +77,7 @@ class Spacing : public Element {
   Spacing() : Element("w:spacing") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const Spacing& other) const;
 };
 
 // One border edge, named by its owner ("w:top", "w:left", ...). Style 0, 1
@@ -95,6 +97,7 @@ class Border : public Element {
       : Element(edgeName), valueFirst(writeValueFirst) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const Border& other) const;
 };
 
 // <w:pBdr>: the edges top, left, bottom, right.
@@ -108,6 +111,7 @@ class ParagraphBorder : public Element {
   ParagraphBorder() : Element("w:pBdr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const ParagraphBorder& other) const;
 
  private:
   std::array<const Element*, 4> Members() const { return {&top, &left, &bottom, &right}; }
@@ -132,6 +136,7 @@ class FrameProperties : public Element {
   FrameProperties() : Element("w:framePr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const FrameProperties& other) const;
 };
 
 // <w:ilvl w:val/>: the list level; -1 unset.
@@ -155,6 +160,7 @@ class NumberingProperties : public Element {
   NumberingProperties() : Element("w:numPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const NumberingProperties& other) const;
 
  private:
   std::array<const Element*, 2> Members() const { return {&level, &numberingId}; }
@@ -170,6 +176,7 @@ class Tabs : public Element {
   void Add(const Tab& stop) { stops.push_back(stop); }
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const Tabs& other) const;
 };
 
 // <w:pPr>: a copyable value group, its members declared in the order they
@@ -204,6 +211,12 @@ class ParagraphProperties : public Element {
   ParagraphProperties() : Element("w:pPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  // Equal when every member is; paragraphs with equal properties share
+  // them.
+  bool operator==(const ParagraphProperties& other) const;
+  // A hash of the members that most paragraphs set, equal for equal
+  // properties.
+  size_t SharingHash() const;
 
  private:
   // The members in writing order; a suppressed member is null.
@@ -218,7 +231,9 @@ class Paragraph : public Element {
   // Set for circled text; never written here, the text box that holds the
   // paragraph is drawn as an oval.
   bool circledText = false;
-  ParagraphProperties properties;
+  // Most paragraphs look like others, and paragraphs with equal properties
+  // share one copy of them.
+  SharedGroup<ParagraphProperties> properties;
   ElementList children;
 
   Paragraph() : Element("w:p") {}

@@ -38,6 +38,15 @@ xmlNodePtr RunFonts::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
+bool RunFonts::operator==(const RunFonts& other) const {
+  return ascii == other.ascii && hAnsi == other.hAnsi && eastAsia == other.eastAsia &&
+         cs == other.cs && complexScript == other.complexScript;
+}
+
+bool CellShading::operator==(const CellShading& other) const {
+  return pattern == other.pattern && color == other.color && fill == other.fill;
+}
+
 // A pattern without a name counts for nothing.
 bool CellShading::HasContent() const {
   return Keyword(kShadingPatternNames, pattern) != nullptr || color != kUnset || fill != kUnset;
@@ -72,6 +81,25 @@ std::array<const Element*, 15> RunProperties::Members(bool withSizeCs) const {
 
 // w:szCs alone makes no w:rPr.
 bool RunProperties::HasContent() const { return AnyHasContent(Members(false)); }
+
+bool RunProperties::operator==(const RunProperties& other) const {
+  return fonts == other.fonts && bold == other.bold && italic == other.italic &&
+         strike == other.strike && color == other.color && spacing == other.spacing &&
+         stretch == other.stretch && position == other.position && size == other.size &&
+         sizeCs == other.sizeCs && underline == other.underline && shading == other.shading &&
+         verticalAlignment == other.verticalAlignment && rtl == other.rtl &&
+         language == other.language;
+}
+
+size_t RunProperties::SharingHash() const {
+  size_t seed = 0;
+  HashInto(seed, fonts.ascii);
+  HashInto(seed, bold.value);
+  HashInto(seed, italic.value);
+  HashInto(seed, color.value);
+  HashInto(seed, size.value);
+  return seed;
+}
 
 // <w:rPr>: w:rFonts w:b w:i w:strike w:color w:spacing w:w w:position w:sz
 // w:szCs (complex-script fonts only) w:u w:shd w:vertAlign w:rtl w:lang
@@ -163,7 +191,7 @@ xmlNodePtr TextRun::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
   }
   xmlNodePtr node = NewChild(runParent, name);
   if (node == nullptr) return nullptr;
-  properties.Write(document, node);
+  properties->Write(document, node);
   if (hasTab) Tab().Write(document, node);
   children.WriteAll(document, node);
   return node;

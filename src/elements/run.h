@@ -63,6 +63,7 @@ class Color : public Element {
   Color() : Element("w:color") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return value != kUnset; }
+  bool operator==(const Color& other) const { return value == other.value; }
 };
 
 // <w:spacing w:val/>: character spacing in twips, signed; unset is
@@ -125,6 +126,7 @@ class RunFonts : public Element {
   RunFonts() : Element("w:rFonts") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return !ascii.empty(); }
+  bool operator==(const RunFonts& other) const;
 };
 
 // <w:shd w:val w:color w:fill/>: pattern 0 "clear", 1 "solid"; colour and
@@ -138,6 +140,7 @@ class CellShading : public Element {
   CellShading() : Element("w:shd") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const CellShading& other) const;
 };
 
 // <w:rPr>: a copyable value group. Members are declared in the order they
@@ -166,6 +169,10 @@ class RunProperties : public Element {
   RunProperties() : Element("w:rPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  // Equal when every member is; runs with equal properties share them.
+  bool operator==(const RunProperties& other) const;
+  // A hash of the members that most runs set, equal for equal properties.
+  size_t SharingHash() const;
 
  private:
   // The members in writing order; w:szCs is null unless `withSizeCs`.
@@ -217,6 +224,9 @@ class Tab : public Element {
       : Element("w:tab"), alignment(stopAlignment), leader(stopLeader), position(stopPosition) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
+  bool operator==(const Tab& other) const {
+    return alignment == other.alignment && leader == other.leader && position == other.position;
+  }
 };
 
 // <w:hyperlink r:id/>: the wrapper of one run of a hyperlink; empty id is
@@ -273,8 +283,13 @@ class HyperlinkScope {
 // the form object, then the members.
 class TextRun : public Element {
  public:
-  RunProperties properties;
+  // Most runs look like others, and runs with equal properties share one
+  // copy of them.
+  SharedGroup<RunProperties> properties;
   bool hasTab = false;
+  // Cleared when text or a soft hyphen is added: a run that stays text-free
+  // carries only objects.
+  bool textFree = true;
   // Only field runs have one; held apart because most runs are text and a
   // field carries a whole second set of run properties.
   std::unique_ptr<FieldCode> fieldCode;
@@ -282,9 +297,6 @@ class TextRun : public Element {
   RarelySet<HyperLink> hyperLink;
   std::unique_ptr<Element> formObject;
   ElementList children;
-  // Cleared when text or a soft hyphen is added: a run that stays text-free
-  // carries only objects.
-  bool textFree = true;
 
   TextRun() : Element("w:r") {}
   TextRun(const TextRun&) = delete;

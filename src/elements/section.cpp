@@ -130,7 +130,7 @@ Paragraph& AppendParagraphBlock(BlockList& blocks, std::unique_ptr<Paragraph> pa
   Paragraph* previous = blocks.lastParagraph;
   // The unset space before is the most negative value, so it counts as none.
   if (previous != nullptr && previous != paragraph.get() && blocks.back() == previous &&
-      !(keepSpacedBefore && previous->properties.spacing.before > 0) &&
+      !(keepSpacedBefore && previous->properties->spacing.before > 0) &&
       previous->HoldsOnlyObjects()) {
     paragraph->TakeChildrenOf(*previous);
     blocks.RemoveLast();
@@ -153,7 +153,7 @@ Element& AppendInlineObjectBlock(BlockList& blocks, std::unique_ptr<Element> obj
   if (target == nullptr || !target->HoldsOnlyObjects()) {
     auto carrier = std::make_unique<Paragraph>();
     if (carrierMarkSize != kUnset)
-      carrier->properties.runProperties.Set().size.value = carrierMarkSize;
+      carrier->properties.Set().runProperties.Set().size.value = carrierMarkSize;
     target = carrier.get();
     blocks.Add(std::move(carrier));
     blocks.lastParagraph = target;
@@ -192,8 +192,8 @@ namespace {
 // block when it is a paragraph with space after.
 const Spacing* SpacingAfterLast(const ElementList& blocks) {
   const auto* last = dynamic_cast<const Paragraph*>(blocks.back());
-  if (last == nullptr || last->properties.spacing.after < 1) return nullptr;
-  return &last->properties.spacing;
+  if (last == nullptr || last->properties->spacing.after < 1) return nullptr;
+  return &last->properties->spacing;
 }
 
 }  // namespace

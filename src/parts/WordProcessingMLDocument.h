@@ -61,6 +61,10 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
   // ("dhId1", "dhId10", "dhId2").
   std::map<std::string, std::string> hyperlinks;
   std::map<std::string, opcPart*> images;
+  // The distinct looks of the document's runs and paragraphs; the runs and
+  // paragraphs that look alike share one copy of their properties.
+  GroupPool<RunProperties> runLooks;
+  GroupPool<ParagraphProperties> paragraphLooks;
 
   // Restarts the numbering of VML shapes.
   WordProcessingMLDocument();

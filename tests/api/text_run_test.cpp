@@ -129,6 +129,38 @@ TEST_F(TextRunTest, RightToLeftRunMarksItsParagraphBidirectional) {
   EXPECT_FALSE(package.XPathExists(kDocument, "//w:body/w:p[2]/w:pPr/w:bidi"));
 }
 
+// Paragraphs and runs with equal formats share their properties; what a
+// later run changes in its own paragraph (its direction, its mark's look)
+// reaches no other paragraph.
+TEST_F(TextRunTest, AChangeToOneOfTheParagraphsThatLookAlikeStaysInIt) {
+  _PARAGRAPHFORMAT format{};
+  format.mask = 0x004;  // left indent
+  format.leftIndent = 360;
+  _CHARFORMAT rtl = Arial();
+  rtl.mask = 0x400;
+  rtl.direction = 2;
+  _CHARFORMAT bold = Arial();
+  bold.mask = 0x002;
+  bold.style = 1;
+  for (int paragraph = 0; paragraph < 3; ++paragraph) {
+    AddParagraph(&format);
+    AddRun(u"text");
+    if (paragraph == 0) AddTextRun(u"abc", &rtl, nullptr);
+    if (paragraph == 1) AddTextRun(u"", &bold, nullptr);
+    ExitParagraph();
+  }
+  Package package = Generate();
+  const std::string body = "//w:body/w:p[not(w:pPr/w:sectPr)]";
+  ASSERT_EQ(package.XPathCount(kDocument, body), 3);
+  EXPECT_EQ(package.XPathCount(kDocument, body + "/w:pPr/w:ind[@w:left='360']"), 3);
+  EXPECT_EQ(package.XPathCount(kDocument, body + "/w:pPr/w:bidi"), 1);
+  EXPECT_TRUE(package.XPathExists(kDocument, "//w:body/w:p[1]/w:pPr/w:bidi"));
+  EXPECT_EQ(package.XPathCount(kDocument, body + "/w:pPr/w:rPr"), 1);
+  EXPECT_TRUE(package.XPathExists(kDocument, "//w:body/w:p[2]/w:pPr/w:rPr/w:b"));
+  EXPECT_EQ(package.XPathCount(kDocument, body + "/w:r/w:rPr/w:rtl"), 1);
+  EXPECT_EQ(package.XPathCount(kDocument, body + "/w:r/w:rPr/w:b"), 0);
+}
+
 TEST_F(TextRunTest, RunWithoutParagraphOnTopIsDiscarded) {
   _CHARFORMAT format = Arial();
   EXPECT_TRUE(AddTextRun(u"on the section", &format, nullptr));

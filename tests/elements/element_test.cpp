@@ -190,6 +190,47 @@ TEST(PropertyGroups, LeftOutMembersNeitherCountNorWrite) {
   EXPECT_TRUE(AnyHasContent({nullptr, &on}));
 }
 
+// A value group for the shared-group tests: one number, hashed by its
+// parity so that unequal values also meet in the pool.
+struct Look : Element {
+  int32_t value = 0;
+  Look() : Element("w:look") {}
+  bool operator==(const Look& other) const { return value == other.value; }
+  size_t SharingHash() const { return static_cast<size_t>(value % 2); }
+};
+
+TEST(SharedGroup, ReadsTheEmptyValueUntilSet) {
+  SharedGroup<Look> group;
+  EXPECT_EQ(group->value, 0);
+  group.Set().value = 7;
+  EXPECT_EQ(group->value, 7);
+}
+
+TEST(SharedGroup, EqualValuesShareOneCopyAndAChangeStaysWithItsElement) {
+  GroupPool<Look> pool;
+  SharedGroup<Look> first, second, third, unset;
+  first.Set().value = 4;
+  second.Set().value = 4;
+  third.Set().value = 6;  // hashes as 4 does, but differs
+  for (SharedGroup<Look>* group : {&first, &second, &third, &unset}) group->ShareFrom(pool);
+  EXPECT_EQ(&*first, &*second);
+  EXPECT_NE(&*first, &*third);
+  EXPECT_EQ(third->value, 6);
+  EXPECT_EQ(pool.size(), 2u);  // an unset group puts nothing into the pool
+
+  second.Set().value = 5;
+  EXPECT_EQ(first->value, 4);
+  EXPECT_EQ(second->value, 5);
+  SharedGroup<Look> copy = first;
+  copy.Set().value = 9;
+  EXPECT_EQ(first->value, 4);
+  // The pool's value stayed as it was: a new equal value still finds it.
+  SharedGroup<Look> fourth;
+  fourth.Set().value = 4;
+  fourth.ShareFrom(pool);
+  EXPECT_EQ(&*fourth, &*first);
+}
+
 // Records the order in which elements are destroyed.
 struct Tracked : Element {
   std::vector<int>* log;

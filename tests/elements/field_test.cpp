@@ -133,7 +133,7 @@ TEST(FormObjectMarkers, CircledTextAndEnd) {
 
 TEST(FormObjectMarkers, CarryNoRunProperties) {
   TextRun run;
-  run.properties.bold.value = 1;
+  run.properties.Set().bold.value = 1;
   run.formObject = std::make_unique<CheckBoxBegin>();
   EXPECT_EQ(XmlOfChildren(run).find("w:rPr"), std::string::npos);
 }

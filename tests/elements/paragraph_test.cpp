@@ -322,6 +322,50 @@ TEST(ParagraphProperties, CopyIsDeepAndKeepsLeadingFields) {
   EXPECT_STREQ(copy.borders.get()->bottom.name, "w:bottom");
 }
 
+// Paragraphs with equal properties share one copy of them, so properties
+// that differ in any one member must never compare equal.
+TEST(ParagraphProperties, DifferWhenAnyOneMemberDiffers) {
+  using Change = void (*)(ParagraphProperties&);
+  const Change changes[] = {
+      [](ParagraphProperties& p) { p.dropCapSize = 48; },
+      [](ParagraphProperties& p) { p.suppressIndentation = true; },
+      [](ParagraphProperties& p) { p.suppressFrame = true; },
+      [](ParagraphProperties& p) { p.pageBreakBefore.value = 1; },
+      [](ParagraphProperties& p) { p.frame.Set().dropCap = 1; },
+      [](ParagraphProperties& p) { p.frame.Set().lines = 3; },
+      [](ParagraphProperties& p) { p.frame.Set().vSpace = 20; },
+      [](ParagraphProperties& p) { p.numbering.Set().level.value = 1; },
+      [](ParagraphProperties& p) { p.numbering.Set().numberingId.value = "2"; },
+      [](ParagraphProperties& p) { p.borders.Set().top.style = 1; },
+      [](ParagraphProperties& p) { p.borders.Set().right.space = 4; },
+      [](ParagraphProperties& p) { p.borders.Set().bottom.valueFirst = true; },
+      [](ParagraphProperties& p) { p.shading.Set().pattern = 1; },
+      [](ParagraphProperties& p) { p.tabs.Add(Tab(720, 1)); },
+      [](ParagraphProperties& p) { p.tabs.Add(Tab(720, 1, 2)); },
+      [](ParagraphProperties& p) { p.bidi.Set().value = 1; },
+      [](ParagraphProperties& p) { p.spacing.before = -1; },
+      [](ParagraphProperties& p) { p.spacing.lineMultiple = 480; },
+      [](ParagraphProperties& p) { p.indentation.hanging = 360; },
+      [](ParagraphProperties& p) { p.indentation.right = 360; },
+      [](ParagraphProperties& p) { p.justification.value = 2; },
+      [](ParagraphProperties& p) { p.textAlignment.value = 1; },
+      [](ParagraphProperties& p) { p.runProperties.Set().bold.value = 1; },
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    ParagraphProperties empty;
+    ParagraphProperties changed = empty;
+    changes[i](changed);
+    EXPECT_FALSE(changed == empty) << "change " << i;
+    const ParagraphProperties copy = changed;
+    EXPECT_TRUE(copy == changed) << "change " << i;
+    EXPECT_EQ(copy.SharingHash(), changed.SharingHash()) << "change " << i;
+  }
+  ParagraphProperties oneStop, otherLeader;
+  oneStop.tabs.Add(Tab(720, 1, 1));
+  otherLeader.tabs.Add(Tab(720, 1, 2));
+  EXPECT_FALSE(oneStop == otherLeader);
+}
+
 TEST(Paragraph, EmptyParagraphIsStillWritten) {
   Paragraph paragraph;
   EXPECT_TRUE(paragraph.HasContent());
@@ -330,7 +374,7 @@ TEST(Paragraph, EmptyParagraphIsStillWritten) {
 
 TEST(Paragraph, WritesPropertiesThenChildrenInOrder) {
   Paragraph paragraph;
-  paragraph.properties.justification.value = 2;
+  paragraph.properties.Set().justification.value = 2;
   paragraph.AddChild(TextRunOf("one"));
   paragraph.AddChild(std::make_unique<TextRun>());  // an empty run writes nothing
   paragraph.AddChild(TextRunOf("two"));
@@ -372,18 +416,18 @@ TEST(Paragraph, DestroysChildrenFirstToLast) {
 // indentation left out, and the letter's run written as usual.
 TEST(Paragraph, DropCapParagraph) {
   Paragraph paragraph;
-  paragraph.properties.textAlignment.value = 1;
-  paragraph.properties.suppressIndentation = true;
-  paragraph.properties.indentation.left = 500;
-  paragraph.properties.frame.Set().dropCap = 1;
-  paragraph.properties.frame.Set().lines = 3;
-  paragraph.properties.frame.Set().hSpace = 0;
-  paragraph.properties.frame.Set().hAnchor = 2;
-  paragraph.properties.frame.Set().vAnchor = 2;
-  paragraph.properties.spacing.line = 700;
-  paragraph.properties.spacing.lineRule = 4;
+  paragraph.properties.Set().textAlignment.value = 1;
+  paragraph.properties.Set().suppressIndentation = true;
+  paragraph.properties.Set().indentation.left = 500;
+  paragraph.properties.Set().frame.Set().dropCap = 1;
+  paragraph.properties.Set().frame.Set().lines = 3;
+  paragraph.properties.Set().frame.Set().hSpace = 0;
+  paragraph.properties.Set().frame.Set().hAnchor = 2;
+  paragraph.properties.Set().frame.Set().vAnchor = 2;
+  paragraph.properties.Set().spacing.line = 700;
+  paragraph.properties.Set().spacing.lineRule = 4;
   auto letter = TextRunOf("W");
-  letter->properties.size.value = 96;
+  letter->properties.Set().size.value = 96;
   paragraph.AddChild(std::move(letter));
   EXPECT_EQ(XmlOf(paragraph),
             "<w:p><w:pPr>"

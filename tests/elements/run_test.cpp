@@ -262,6 +262,46 @@ TEST(RunProperties, CopyIsDeep) {
   EXPECT_EQ(XmlOf(assigned), kFullRunProperties);
 }
 
+// Runs with equal properties share one copy of them, so properties that
+// differ in any one member must never compare equal.
+TEST(RunProperties, DifferWhenAnyOneMemberDiffers) {
+  using Change = void (*)(RunProperties&);
+  const Change changes[] = {
+      [](RunProperties& p) { p.fonts.ascii = "Arial"; },
+      [](RunProperties& p) { p.fonts.hAnsi = std::string("Arial"); },
+      [](RunProperties& p) { p.fonts.eastAsia = std::string("Arial"); },
+      [](RunProperties& p) { p.fonts.cs = std::string("Arial"); },
+      [](RunProperties& p) { p.fonts.complexScript = true; },
+      [](RunProperties& p) { p.bold.value = 1; },
+      [](RunProperties& p) { p.italic.value = 0; },
+      [](RunProperties& p) { p.strike.Set().value = 1; },
+      [](RunProperties& p) { p.color.value = 0xFF; },
+      [](RunProperties& p) { p.spacing.Set().value = 0; },
+      [](RunProperties& p) { p.stretch.Set().value = 90; },
+      [](RunProperties& p) { p.position.Set().value = 3; },
+      [](RunProperties& p) { p.size.value = 22; },
+      [](RunProperties& p) { p.sizeCs.value = 22; },
+      [](RunProperties& p) { p.underline.Set().value = 1; },
+      [](RunProperties& p) { p.shading.Set().fill = 0xFF; },
+      [](RunProperties& p) { p.verticalAlignment.Set().value = 2; },
+      [](RunProperties& p) { p.rtl.Set().value = 1; },
+      [](RunProperties& p) { p.language.Set().value = "de-DE"; },
+  };
+  const RunProperties base = FullRunProperties();
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    RunProperties empty;
+    RunProperties changed = empty;
+    changes[i](changed);
+    EXPECT_FALSE(changed == empty) << "change " << i;
+    RunProperties full = base;
+    changes[i](full);
+    const RunProperties copy = full;
+    EXPECT_TRUE(copy == full) << "change " << i;
+    EXPECT_EQ(copy.SharingHash(), full.SharingHash()) << "change " << i;
+  }
+  EXPECT_TRUE(RunProperties() == RunProperties());
+}
+
 TEST(RunText, KeepsSpacesAndEscapesMarkup) {
   struct {
     const char* text;
@@ -350,7 +390,7 @@ TEST(HyperLink, WritesIdWhenSet) {
 
 TEST(TextRun, EmptyRunWritesNothing) {
   TextRun run;
-  run.properties.bold.value = 1;  // properties alone are no content
+  run.properties.Set().bold.value = 1;  // properties alone are no content
   EXPECT_FALSE(run.HasContent());
   EXPECT_EQ(XmlOfChildren(run), "");
 }
@@ -363,7 +403,7 @@ TEST(TextRun, TextWithoutPropertiesHasNoRunProperties) {
 
 TEST(TextRun, WritesPropertiesTabThenChildrenInOrder) {
   TextRun run;
-  run.properties.italic.value = 1;
+  run.properties.Set().italic.value = 1;
   run.hasTab = true;
   run.AddChild(Text("a"));
   run.AddChild(std::make_unique<SoftHyphen>());
@@ -378,7 +418,7 @@ TEST(TextRun, TabOnlyRun) {
   TextRun run;
   run.hasTab = true;
   EXPECT_EQ(XmlOf(run), "<w:r><w:tab/></w:r>");
-  run.properties.size.value = 18;
+  run.properties.Set().size.value = 18;
   EXPECT_EQ(XmlOf(run), R"(<w:r><w:rPr><w:sz w:val="18"/></w:rPr><w:tab/></w:r>)");
 }
 
@@ -470,7 +510,7 @@ TEST(TextRun, FieldReplacesTheRun) {
 TEST(TextRun, FormObjectReplacesTheRun) {
   TextRun run;
   run.formObject = std::make_unique<FormObjectEnd>();
-  run.properties.bold.value = 1;
+  run.properties.Set().bold.value = 1;
   run.AddChild(Text("ignored"));
   run.hyperLink.Set().relationshipId = "dhId1";
   EXPECT_EQ(XmlOfChildren(run), R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)");
@@ -490,7 +530,7 @@ TEST(TextRun, DestroysChildrenFirstToLastThenFormObject) {
 
 TEST(TextRun, WritingTwiceGivesTheSameXml) {
   TextRun run;
-  run.properties.color.value = 0xFF;
+  run.properties.Set().color.value = 0xFF;
   run.AddChild(Text("same"));
   EXPECT_EQ(XmlOf(run), XmlOf(run));
 }

@@ -293,8 +293,8 @@ TEST(Section, BreakParagraphRepeatsSpaceAfter) {
   for (const auto& c : cases) {
     Section section;
     auto paragraph = ParagraphWithText("last");
-    paragraph->properties.spacing.before = c.before;
-    paragraph->properties.spacing.after = c.after;
+    paragraph->properties.Set().spacing.before = c.before;
+    paragraph->properties.Set().spacing.after = c.after;
     section.AppendParagraph(std::move(paragraph));
     const std::string last = std::string("<w:p><w:pPr>") + c.spacing +
                              R"(</w:pPr><w:r><w:t xml:space="preserve">last</w:t></w:r></w:p>)";
@@ -308,7 +308,7 @@ TEST(Section, BreakParagraphRepeatsSpaceAfter) {
 TEST(Section, BreakParagraphAfterATableHasNoSpacing) {
   Section section;
   auto paragraph = std::make_unique<Paragraph>();
-  paragraph->properties.spacing.after = 240;
+  paragraph->properties.Set().spacing.after = 240;
   section.AppendParagraph(std::move(paragraph));
   section.blocks.Add(std::make_unique<Element>("w:tbl"));
   EXPECT_EQ(XmlOf(section), R"(<w:p><w:pPr><w:spacing w:after="240"/></w:pPr></w:p><w:tbl/>)" +
@@ -376,7 +376,7 @@ TEST(Section, NextParagraphAbsorbsTheCarrier) {
   section.AppendParagraph(ParagraphWithText("before"));
   section.AppendInlineObject(Object("w:pict"));
   auto next = std::make_unique<Paragraph>();
-  next->properties.justification.value = 2;
+  next->properties.Set().justification.value = 2;
   Paragraph& stored = section.AppendParagraph(std::move(next));
   stored.AddChild(TextRunOf("after"));
   section.isFinalSection = 1;
@@ -424,7 +424,7 @@ TEST(Section, JoinOnlyObjectOnlyLastBlockWithoutSpaceBefore) {
   for (const auto& c : cases) {
     Section section;
     auto objects = std::make_unique<Paragraph>();
-    objects->properties.spacing.before = c.spaceBefore;
+    objects->properties.Set().spacing.before = c.spaceBefore;
     auto run = std::make_unique<TextRun>();
     run->AddObject(Object());
     if (c.alsoInRun != nullptr) c.alsoInRun(*run);
