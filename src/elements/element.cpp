@@ -55,7 +55,7 @@ struct NestingState {
   int writeDepth = 0;
   std::vector<PendingWrite> pendingWrites;
   int destroyDepth = 0;
-  std::vector<std::vector<std::unique_ptr<Element>>> pendingDestroys;
+  std::vector<ElementList> pendingDestroys;
 };
 
 // Never destroyed: a document may be destroyed after every static object.
@@ -78,61 +78,129 @@ class Deeper {
 
 }  // namespace
 
+static_assert(sizeof(ElementList) <= 24, "a list costs no more than a vector");
+
+ElementList::ElementList(ElementList&& other) noexcept { TakeEntriesOf(other); }
+
 ElementList& ElementList::operator=(ElementList&& other) noexcept {
   if (this != &other) {
     Clear();
-    children_ = std::move(other.children_);
+    TakeEntriesOf(other);
   }
   return *this;
 }
 
+void ElementList::TakeEntriesOf(ElementList& other) noexcept {
+  if (other.capacity_ == kInline) {
+    for (uint32_t i = 0; i < other.size_; ++i) {
+      new (&slots_.inside[i]) Entry(std::move(other.slots_.inside[i]));
+      other.slots_.inside[i].~Entry();
+    }
+  } else {
+    slots_.block = other.slots_.block;
+  }
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, kInline);
+}
+
+void ElementList::Reserve(size_t wanted) {
+  if (wanted <= capacity_) return;
+  size_t capacity = capacity_;
+  while (capacity < wanted) capacity *= 2;
+  if (capacity > UINT32_MAX) throw std::bad_alloc();
+  auto* block = static_cast<Entry*>(ElementHeap().Allocate(capacity * sizeof(Entry)));
+  Entry* entries = Entries();
+  for (uint32_t i = 0; i < size_; ++i) {
+    new (&block[i]) Entry(std::move(entries[i]));
+    entries[i].~Entry();
+  }
+  if (capacity_ != kInline) ElementHeap().Release(entries, capacity_ * sizeof(Entry));
+  slots_.block = block;
+  capacity_ = static_cast<uint32_t>(capacity);
+}
+
 Element& ElementList::Add(std::unique_ptr<Element> child) {
-  children_.push_back(std::move(child));
-  return *children_.back();
+  Reserve(size_t{size_} + 1);
+  Entry* entry = new (&Entries()[size_]) Entry(std::move(child));
+  ++size_;
+  return **entry;
 }
 
 Element& ElementList::InsertFirst(std::unique_ptr<Element> child) {
-  children_.insert(children_.begin(), std::move(child));
-  return *children_.front();
+  Reserve(size_t{size_} + 1);
+  Entry* entries = Entries();
+  if (size_ == 0) {
+    new (&entries[0]) Entry(std::move(child));
+  } else {
+    new (&entries[size_]) Entry(std::move(entries[size_ - 1]));
+    for (uint32_t i = size_ - 1; i > 0; --i) entries[i] = std::move(entries[i - 1]);
+    entries[0] = std::move(child);
+  }
+  ++size_;
+  return *entries[0];
 }
 
 void ElementList::Append(ElementList&& other) {
-  for (auto& child : other.children_) children_.push_back(std::move(child));
-  other.children_.clear();
+  if (&other == this || other.size_ == 0) return;
+  Reserve(size_t{size_} + other.size_);
+  Entry* entries = Entries();
+  Entry* others = other.Entries();
+  for (uint32_t i = 0; i < other.size_; ++i) {
+    new (&entries[size_ + i]) Entry(std::move(others[i]));
+  }
+  size_ += other.size_;
+  other.ReleaseEntries();
 }
 
 std::unique_ptr<Element> ElementList::RemoveLast() {
-  if (children_.empty()) return nullptr;
-  std::unique_ptr<Element> last = std::move(children_.back());
-  children_.pop_back();
+  if (size_ == 0) return nullptr;
+  Entry& entry = Entries()[size_ - 1];
+  std::unique_ptr<Element> last = std::move(entry);
+  entry.~Entry();
+  --size_;
   return last;
 }
 
+void ElementList::DestroyChildren() noexcept {
+  Entry* entries = Entries();
+  for (uint32_t i = 0; i < size_; ++i) entries[i].reset();
+  ReleaseEntries();
+}
+
+void ElementList::ReleaseEntries() noexcept {
+  Entry* entries = Entries();
+  for (uint32_t i = 0; i < size_; ++i) entries[i].~Entry();
+  if (capacity_ != kInline) ElementHeap().Release(entries, capacity_ * sizeof(Entry));
+  size_ = 0;
+  capacity_ = kInline;
+}
+
 void ElementList::Clear() {
-  if (children_.empty()) return;
+  if (size_ == 0) {
+    ReleaseEntries();
+    return;
+  }
   NestingState& state = TheNestingState();
   if (state.destroyDepth >= kNestedLists) {
     try {
-      state.pendingDestroys.push_back(std::move(children_));
-      children_.clear();
+      state.pendingDestroys.push_back(std::move(*this));
       return;
     } catch (const std::bad_alloc&) {
       // No room to set them aside: destroy them here after all.
     }
   }
   Deeper deeper(state.destroyDepth);
-  for (auto& child : children_) child.reset();
-  children_.clear();
+  DestroyChildren();
   if (state.destroyDepth > 1) return;
   while (!state.pendingDestroys.empty()) {
-    std::vector<std::unique_ptr<Element>> children = std::move(state.pendingDestroys.back());
+    ElementList children = std::move(state.pendingDestroys.back());
     state.pendingDestroys.pop_back();
-    for (auto& child : children) child.reset();
+    children.DestroyChildren();
   }
 }
 
 void ElementList::WriteChildren(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  for (const auto& child : children_) child->Write(document, parent);
+  for (const Entry& child : *this) child->Write(document, parent);
 }
 
 template <typename Write>
@@ -161,7 +229,7 @@ void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent
   // An empty list is never set aside: it may belong to a temporary element
   // (the empty paragraph of a section) that is gone when the set-aside
   // lists are worked off.
-  if (children_.empty()) return;
+  if (size_ == 0) return;
   NestingState& state = TheNestingState();
   if (state.writeDepth >= kNestedLists && parent != nullptr) {
     state.pendingWrites.push_back({this, document, parent, parent->last});
@@ -178,15 +246,16 @@ void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent
 void ElementList::WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr parent,
                                   const std::function<void()>& written) {
   NestingState& state = TheNestingState();
-  for (auto& child : children_) {
+  Entry* entries = Entries();
+  for (uint32_t i = 0; i < size_; ++i) {
     {
       Deeper deeper(state.writeDepth);
-      WriteWorkingOffSetAside([&] { child->Write(document, parent); });
+      WriteWorkingOffSetAside([&] { entries[i]->Write(document, parent); });
     }
     written();
-    child.reset();
+    entries[i].reset();
   }
-  children_.clear();
+  ReleaseEntries();
 }
 
 namespace {

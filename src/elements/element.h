@@ -59,12 +59,18 @@ class Element {
 // An ordered list of owned children of mixed classes. Destroying the list
 // destroys the children first to last (beyond a depth of nesting that no
 // ordinary document reaches, some of their own children only afterwards).
+//
+// Most lists are short (a run holds its text, a paragraph a few runs), so
+// the first two children sit in the list itself; a longer list keeps its
+// entries in one block of the elements' heap that doubles as it grows.
 class ElementList {
  public:
+  using Entry = std::unique_ptr<Element>;
+
   ElementList() = default;
   ElementList(const ElementList&) = delete;
   ElementList& operator=(const ElementList&) = delete;
-  ElementList(ElementList&&) noexcept = default;
+  ElementList(ElementList&& other) noexcept;
   ElementList& operator=(ElementList&& other) noexcept;
   ~ElementList() { Clear(); }
 
@@ -77,12 +83,12 @@ class ElementList {
   std::unique_ptr<Element> RemoveLast();
   void Clear();
 
-  bool empty() const { return children_.empty(); }
-  size_t size() const { return children_.size(); }
-  Element* back() const { return children_.empty() ? nullptr : children_.back().get(); }
-  Element* operator[](size_t index) const { return children_[index].get(); }
-  auto begin() const { return children_.begin(); }
-  auto end() const { return children_.end(); }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  Element* back() const { return size_ == 0 ? nullptr : Entries()[size_ - 1].get(); }
+  Element* operator[](size_t index) const { return Entries()[index].get(); }
+  const Entry* begin() const { return Entries(); }
+  const Entry* end() const { return Entries() + size_; }
 
   // Writes every child below `parent`, in list order. However deep lists
   // nest, the stack does not grow with them (element.cpp says how).
@@ -95,13 +101,40 @@ class ElementList {
                        const std::function<void()>& written);
 
  private:
+  // Children held in the list itself.
+  static constexpr uint32_t kInline = 2;
+
+  // The entries: the inline ones while the capacity is kInline, else the
+  // heap block. Only the first size_ of them are made.
+  union Slots {
+    Slots() {}   // NOLINT(modernize-use-equals-default): no member is made yet
+    ~Slots() {}  // NOLINT(modernize-use-equals-default): the list ends its members
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    Entry inside[kInline];
+    Entry* block;
+  };
+
+  Entry* Entries() { return capacity_ == kInline ? slots_.inside : slots_.block; }
+  const Entry* Entries() const { return capacity_ == kInline ? slots_.inside : slots_.block; }
+  // Makes room for `wanted` entries.
+  void Reserve(size_t wanted);
+  // Takes the entries of `other`, leaving it empty. REQUIRES: this list is
+  // empty and holds no heap block.
+  void TakeEntriesOf(ElementList& other) noexcept;
+  // Destroys the children first to last, then the entries.
+  void DestroyChildren() noexcept;
+  // Ends the (null) entries and gives back the heap block.
+  void ReleaseEntries() noexcept;
   void WriteChildren(WordProcessingMLDocument* document, xmlNodePtr parent) const;
   // Runs `write` as the outermost list's writing, then works off the lists
   // that were set aside on the way (element.cpp).
   template <typename Write>
   static void WriteWorkingOffSetAside(const Write& write);
 
-  std::vector<std::unique_ptr<Element>> children_;
+  Slots slots_;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInline;
 };
 
 // Number and colour texts of attribute values.

@@ -145,7 +145,8 @@ class BlockList : public ElementList {
   Paragraph* lastParagraph = nullptr;
 
   BlockList() = default;
-  BlockList(const BlockList& /*other*/) {}
+  // NOLINTNEXTLINE(readability-redundant-member-init): g++ asks for the base
+  BlockList(const BlockList& /*other*/) : ElementList() {}
   BlockList& operator=(const BlockList& other);
   BlockList(BlockList&& other) noexcept;
   BlockList& operator=(BlockList&& other) noexcept;

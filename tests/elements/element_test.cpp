@@ -263,6 +263,58 @@ TEST(ElementList, AppendMovesEveryChildInOrder) {
   EXPECT_EQ(log, (std::vector<int>{3}));
 }
 
+// The numbers of a list's children, in list order.
+std::vector<int> NumbersOf(const ElementList& list) {
+  std::vector<int> numbers;
+  for (const auto& child : list) numbers.push_back(static_cast<const Tracked&>(*child).number);
+  return numbers;
+}
+
+// Lists of every length, from those held in the list itself to those that
+// outgrew several blocks, keep their order and lose no child when they are
+// moved, grow at the front, shrink and grow again.
+TEST(ElementList, KeepsItsChildrenThroughMovesInsertionsAndRemovals) {
+  for (int length : {0, 1, 2, 3, 4, 5, 8, 9, 600}) {
+    SCOPED_TRACE(length);
+    std::vector<int> log;
+    std::vector<int> expected;
+    {
+      ElementList list;
+      for (int i = 1; i <= length; ++i) {
+        list.Add(std::make_unique<Tracked>(&log, i));
+        expected.push_back(i);
+      }
+      ElementList moved(std::move(list));
+      EXPECT_TRUE(list.empty());
+      ElementList assigned;
+      assigned.Add(std::make_unique<Tracked>(&log, -1));
+      assigned = std::move(moved);
+      EXPECT_EQ(log, (std::vector<int>{-1}));
+      log.clear();
+      assigned.InsertFirst(std::make_unique<Tracked>(&log, 0));
+      expected.insert(expected.begin(), 0);
+      ASSERT_EQ(NumbersOf(assigned), expected);
+      ASSERT_EQ(assigned.size(), expected.size());
+      EXPECT_EQ(static_cast<Tracked*>(assigned[0])->number, 0);
+      EXPECT_EQ(static_cast<Tracked*>(assigned.back())->number, expected.back());
+
+      while (assigned.size() > 1) assigned.RemoveLast();
+      EXPECT_EQ(log.size(), static_cast<size_t>(length));
+      log.clear();
+      assigned.Add(std::make_unique<Tracked>(&log, 7));
+      ElementList tail;
+      for (int i = 8; i < 8 + length; ++i) tail.Add(std::make_unique<Tracked>(&log, i));
+      assigned.Append(std::move(tail));
+      EXPECT_TRUE(tail.empty());
+      expected = {0, 7};
+      for (int i = 8; i < 8 + length; ++i) expected.push_back(i);
+      ASSERT_EQ(NumbersOf(assigned), expected);
+      EXPECT_TRUE(log.empty());
+    }
+    EXPECT_EQ(log, expected);
+  }
+}
+
 // A container that writes <w:x n>, a leading child, its list, then a
 // trailing child after the list, as cells and text boxes write members
 // around their content.
