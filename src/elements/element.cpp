@@ -1,6 +1,7 @@
 #include "elements/element.h"
 
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "memory/free_list_heap.h"
@@ -256,6 +257,58 @@ void ElementList::WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr
     entries[i].reset();
   }
   ReleaseEntries();
+}
+
+static_assert(sizeof(ElementText) == 32, "a text is as large as a std::string");
+static_assert(ElementText::kInside >= sizeof(char*), "a longer text's block address fits");
+
+ElementText& ElementText::operator=(const ElementText& other) {
+  if (this != &other) Assign(other.view());
+  return *this;
+}
+
+ElementText::ElementText(ElementText&& other) noexcept : size_(std::exchange(other.size_, 0)) {
+  std::memcpy(bytes_, other.bytes_, kInside);
+}
+
+ElementText& ElementText::operator=(ElementText&& other) noexcept {
+  if (this != &other) {
+    ReleaseBlock();
+    std::memcpy(bytes_, other.bytes_, kInside);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+ElementText& ElementText::operator=(std::string_view text) {
+  Assign(text);
+  return *this;
+}
+
+// `text` may lie in this text's own bytes or block: it is copied before
+// they are given up.
+void ElementText::Assign(std::string_view text) {
+  if (text.size() > UINT32_MAX) throw std::length_error("a text of 4 GB or more");
+  char inside[kInside];
+  char* block = nullptr;
+  if (text.size() > kInside) {
+    block = static_cast<char*>(ElementHeap().Allocate(text.size()));
+    std::memcpy(block, text.data(), text.size());
+  } else if (!text.empty()) {
+    std::memcpy(inside, text.data(), text.size());
+  }
+  ReleaseBlock();
+  if (block != nullptr) {
+    std::memcpy(bytes_, &block, sizeof block);
+  } else if (!text.empty()) {
+    std::memcpy(bytes_, inside, text.size());
+  }
+  size_ = static_cast<uint32_t>(text.size());
+}
+
+void ElementText::ReleaseBlock() noexcept {
+  if (size_ > kInside) ElementHeap().Release(Block(), size_);
+  size_ = 0;
 }
 
 namespace {

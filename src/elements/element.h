@@ -14,10 +14,12 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -135,6 +137,44 @@ class ElementList {
   Slots slots_;
   uint32_t size_ = 0;
   uint32_t capacity_ = kInline;
+};
+
+// A text that an element holds. One of up to kInside bytes sits in the
+// text itself, a longer one in a block of the elements' heap: most runs of
+// a document are a few words, and their texts then cost no allocation (a
+// std::string, as large, holds 15 bytes itself and the rest in a malloc
+// block). Copies are deep.
+class ElementText {
+ public:
+  static constexpr size_t kInside = 28;
+
+  ElementText() = default;
+  explicit ElementText(std::string_view text) { Assign(text); }
+  ElementText(const ElementText& other) { Assign(other.view()); }
+  ElementText& operator=(const ElementText& other);
+  ElementText(ElementText&& other) noexcept;
+  ElementText& operator=(ElementText&& other) noexcept;
+  ElementText& operator=(std::string_view text);
+  ~ElementText() { ReleaseBlock(); }
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  const char* data() const { return size_ <= kInside ? bytes_ : Block(); }
+  std::string_view view() const { return {data(), size_}; }
+
+ private:
+  // The block of a longer text, whose address the first bytes hold.
+  char* Block() const {
+    char* block = nullptr;
+    std::memcpy(&block, bytes_, sizeof block);
+    return block;
+  }
+  // Throws std::length_error for a text of 4 GB or more.
+  void Assign(std::string_view text);
+  void ReleaseBlock() noexcept;
+
+  char bytes_[kInside] = {};
+  uint32_t size_ = 0;
 };
 
 // Number and colour texts of attribute values.

@@ -107,12 +107,14 @@ xmlNodePtr RunProperties::Write(WordProcessingMLDocument* document, xmlNodePtr p
   return WriteGroup(*this, document, parent, Members(fonts.complexScript));
 }
 
+static_assert(sizeof(RunText) <= 48, "a run's text and its element are one heap block");
+
 // <w:t xml:space="preserve">
 xmlNodePtr RunText::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
   SetAttr(node, "xml:space", "preserve");
-  SetText(node, text);
+  SetText(node, text.view());
   return node;
 }
 

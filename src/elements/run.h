@@ -179,13 +179,14 @@ class RunProperties : public Element {
   std::array<const Element*, 15> Members(bool withSizeCs) const;
 };
 
-// <w:t xml:space="preserve">text</w:t>; empty text writes nothing.
+// <w:t xml:space="preserve">text</w:t>; empty text writes nothing. With a
+// text of a few words it is one block of the elements' heap.
 class RunText : public Element {
  public:
-  std::string text;
+  ElementText text;
 
   RunText() : Element("w:t") {}
-  explicit RunText(std::string value) : Element("w:t"), text(std::move(value)) {}
+  explicit RunText(std::string_view value) : Element("w:t"), text(value) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return !text.empty(); }
 };

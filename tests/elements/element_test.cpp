@@ -315,6 +315,45 @@ TEST(ElementList, KeepsItsChildrenThroughMovesInsertionsAndRemovals) {
   }
 }
 
+// Texts held in the text itself, just beyond it, in a block of the
+// elements' heap and in one larger than the heap's largest size keep every
+// byte through copies, moves and assignments, also from their own bytes.
+TEST(ElementText, KeepsEveryByteAtEveryLength) {
+  for (size_t length : {size_t{0}, size_t{1}, ElementText::kInside, ElementText::kInside + 1,
+                        size_t{200}, size_t{5000}}) {
+    SCOPED_TRACE(length);
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+    if (length > 1) bytes[length / 2] = '\0';
+    ElementText text(bytes);
+    EXPECT_EQ(text.view(), bytes);
+    EXPECT_EQ(text.size(), length);
+    EXPECT_EQ(text.empty(), length == 0);
+
+    ElementText copy(text);
+    ElementText assigned("x");
+    assigned = copy;
+    ElementText moved(std::move(copy));
+    EXPECT_TRUE(copy.empty());
+    ElementText moveAssigned(std::string(100, 'y'));
+    moveAssigned = std::move(moved);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(assigned.view(), bytes);
+    EXPECT_EQ(moveAssigned.view(), bytes);
+    EXPECT_EQ(text.view(), bytes);
+
+    // From its own bytes: the tail, then the whole.
+    const std::string_view tail = moveAssigned.view().substr(length / 3);
+    const std::string expectedTail(tail);
+    moveAssigned = tail;
+    EXPECT_EQ(moveAssigned.view(), expectedTail);
+    assigned = assigned.view();
+    EXPECT_EQ(assigned.view(), bytes);
+    assigned = std::string_view();
+    EXPECT_TRUE(assigned.empty());
+  }
+}
+
 // A container that writes <w:x n>, a leading child, its list, then a
 // trailing child after the list, as cells and text boxes write members
 // around their content.

@@ -313,6 +313,9 @@ TEST(RunText, KeepsSpacesAndEscapesMarkup) {
       {"M&M <ok> \"q\"", R"(<w:t xml:space="preserve">M&amp;M &lt;ok&gt; "q"</w:t>)"},
       {"&amp;", R"(<w:t xml:space="preserve">&amp;amp;</w:t>)"},  // not taken as markup
       {"caf\xC3\xA9", "<w:t xml:space=\"preserve\">caf\xC3\xA9</w:t>"},
+      // Longer than the run text holds in itself.
+      {"Lorem ipsum dolor sit amet, <b> & more",
+       R"(<w:t xml:space="preserve">Lorem ipsum dolor sit amet, &lt;b&gt; &amp; more</w:t>)"},
   };
   for (const auto& c : cases) {
     RunText text(c.text);
