@@ -68,7 +68,22 @@ Font FontOf(const _CHARFORMAT& format) {
   font.fontName = XmlTextFromHost(format.fontName);
   font.charset.value = format.charset;
   font.pitch.value = format.pitch;
+  if (format.hasPanose != 0) font.panose.value = PanoseDigits(format.panose);
   return font;
+}
+
+// The font table's name of the run's font, registered there by the first
+// run that names it (the first registration of a name wins, so a later run
+// in the same font has nothing to add).
+const std::string& RunFontName(const _CHARFORMAT& format) {
+  WordProcessingMLFonts& table = CurrentDocument().fonts;
+  WordProcessingMLFonts::HostFont& last = table.lastRunFont;
+  const char16_t* hostName = format.fontName != nullptr ? format.fontName : u"";
+  if (last.known && last.hostName == hostName) return last.name;
+  const Font font = FontOf(format);
+  table.AddFont(font);
+  last = {true, hostName, font.fontName};
+  return last.name;
 }
 
 }  // namespace
@@ -86,15 +101,13 @@ void ApplyCharFormat(RunProperties& properties, const _CHARFORMAT& format) {
   if (Has(format, kLanguageValid))
     properties.language.Set().value = LanguageTagForLcid(format.lcid);
 
-  Font font = FontOf(format);
-  properties.fonts.ascii = font.fontName;
+  properties.fonts.ascii = RunFontName(format);
 
   if (Has(format, kStyleValid)) ApplyStyle(properties, format.style);
   if (Has(format, kUnderlineValid) && format.underline != kUnderlineNone) {
     properties.underline.Set().value = format.underline;
   }
   if (Has(format, kSizeValid)) ApplySize(properties, format.size);
-  if (format.hasPanose != 0) font.panose.value = PanoseDigits(format.panose);
   if (Has(format, kStrikeValid)) properties.strike.Set().value = format.strike != 0 ? 1 : 0;
   if (Has(format, kSpacingValid)) properties.spacing.Set().value = format.spacing;
   if (Has(format, kStretchValid)) properties.stretch.Set().value = format.stretch / 10;
@@ -106,6 +119,4 @@ void ApplyCharFormat(RunProperties& properties, const _CHARFORMAT& format) {
     properties.fonts.complexScript = true;
   }
   if (format.position != 0) properties.position.Set().value = format.position / 10;
-
-  CurrentDocument().fonts.AddFont(font);
 }

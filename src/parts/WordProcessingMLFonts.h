@@ -18,6 +18,16 @@ class WordProcessingMLFonts : public WordProcessingMLPart {
 
   void AddFont(const Font& font) { fonts.try_emplace(font.fontName, font); }
 
+  // The host's name of the font that a run took last and its name here:
+  // runs mostly come in one font after another, and the next run in the
+  // same font finds its name without converting it again.
+  struct HostFont {
+    bool known = false;
+    std::u16string hostName;
+    std::string name;
+  };
+  HostFont lastRunFont;
+
   // <w:fonts> with every font in name order.
   UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
                         opcPart* part) override;

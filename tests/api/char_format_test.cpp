@@ -2,6 +2,7 @@
 // properties of the written run and in the font table.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "api/host_fixture.h"
 
@@ -269,6 +270,29 @@ TEST_F(CharFormatTest, FontIsRegisteredForDiscardedRunsAndEmptyNames) {
   EXPECT_EQ(package.XPathCount(kFontTable, "//w:font[not(@w:name)]"), 1);
   EXPECT_EQ(package.XPathCount(kDocument, "//w:r"), 1);
   EXPECT_FALSE(HasRunProperty(package, "w:rFonts"));
+}
+
+// A run in the font of the run before finds its name again; every font of
+// every document still reaches that document's table, whatever came
+// before.
+TEST_F(CharFormatTest, EveryDocumentListsTheFontsOfItsRunsInAnyOrder) {
+  _CHARFORMAT arial = Arial();
+  _CHARFORMAT courier = Arial();
+  courier.fontName = u"Courier New";
+  AddRunOf(arial);
+  AddRunOf(courier);
+  AddRunOf(arial);
+  Package first = Generate();
+  EXPECT_EQ(first.XPathCount(kFontTable, "//w:font[@w:name='Arial']"), 1);
+  EXPECT_EQ(first.XPathCount(kFontTable, "//w:font[@w:name='Courier New']"), 1);
+  EXPECT_EQ(first.XPathStrings(kDocument, "//w:r/w:rPr/w:rFonts/@w:ascii"),
+            (std::vector<std::string>{"Arial", "Courier New", "Arial"}));
+
+  SetUp();  // the next document, in the last font of the one before
+  AddRunOf(arial);
+  Package second = Generate();
+  EXPECT_EQ(second.XPathCount(kFontTable, "//w:font[@w:name='Arial']"), 1);
+  EXPECT_EQ(second.XPathCount(kFontTable, "//w:font[@w:name='Courier New']"), 0);
 }
 
 TEST_F(CharFormatTest, FontNameReachesTheXmlWellFormed) {
