@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "elements/part_writer.h"
 #include "memory/free_list_heap.h"
 
 namespace {
@@ -402,6 +403,25 @@ void SetDecimalAttr(xmlNodePtr node, const char* attribute, double value) {
 xmlNodePtr NewElementNode(const Element& element, xmlNodePtr parent) {
   if (!element.HasContent()) return nullptr;
   return NewChild(parent, element.name);
+}
+
+void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
+                     WrittenGroup& memo) {
+  if (parent == nullptr) return;
+  if (memo.written) {
+    AppendMarkup(parent, memo.xml);
+    return;
+  }
+  xmlNodePtr node = group.Write(document, parent);
+  std::string xml;
+  if (node != nullptr) {
+    auto append = [](void* context, const char* bytes, size_t length) {
+      static_cast<std::string*>(context)->append(bytes, length);
+      return true;
+    };
+    WritePartNode(node, append, &xml);
+  }
+  memo = {true, std::move(xml)};
 }
 
 xmlNodePtr OnOffElement::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {

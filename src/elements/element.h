@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -332,6 +333,19 @@ void HashInto(size_t& seed, const T& value) {
 template <typename T>
 class GroupPool;
 
+// The XML that a group wrote the first time, to be given again.
+struct WrittenGroup {
+  bool written = false;
+  std::string xml;  // empty when the group wrote nothing
+};
+
+// Writes `group` below `parent`; the first time (`memo` not yet written)
+// through its Write, keeping the XML in `memo`, later times that XML as it
+// stands. For a group whose value never changes and whose XML does not
+// depend on the part it is written in.
+void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
+                     WrittenGroup& memo);
+
 // A property group that many elements hold with equal values: most runs of
 // a document look like the run before them, most paragraphs like theirs.
 // Elements whose values are equal share one copy, found in the document's
@@ -353,17 +367,32 @@ class SharedGroup {
     } else if (value_.use_count() > 1) {
       value_ = std::make_shared<T>(*value_);
     }
+    pool_ = nullptr;
     return *value_;
   }
   SharedGroup& operator=(const T& value) {
     value_ = std::make_shared<T>(value);
+    pool_ = nullptr;
     return *this;
   }
 
   // Takes the pool's value equal to this one instead, so that both are one
   // copy; the pool keeps this value when it had none equal.
   void ShareFrom(GroupPool<T>& pool) {
-    if (value_) value_ = pool.Intern(std::move(value_));
+    if (!value_) return;
+    value_ = pool.Intern(std::move(value_));
+    pool_ = &pool;
+  }
+
+  // Writes the value below `parent`. A value of a pool writes its nodes
+  // once and then gives their XML again: it never changes, and equal groups
+  // write equal XML. For groups whose XML does not depend on the part.
+  void WriteRemembering(WordProcessingMLDocument* document, xmlNodePtr parent) const {
+    if (pool_ == nullptr) {
+      (**this).Write(document, parent);
+      return;
+    }
+    WriteRemembered(*value_, document, parent, pool_->WrittenOf(value_.get()));
   }
 
  private:
@@ -373,6 +402,8 @@ class SharedGroup {
   }
 
   std::shared_ptr<T> value_;
+  // The pool that `value_` came from; null for a value of its own.
+  GroupPool<T>* pool_ = nullptr;
 };
 
 // The distinct values of one property group in a document, each held once
@@ -391,6 +422,8 @@ class GroupPool {
     return value;
   }
   size_t size() const { return values_.size(); }
+  // What `value`, a value of the pool, wrote the first time.
+  WrittenGroup& WrittenOf(const T* value) { return written_[value]; }
 
  private:
   struct Hash {
@@ -403,6 +436,7 @@ class GroupPool {
   };
 
   std::unordered_set<std::shared_ptr<T>, Hash, Equal> values_;
+  std::unordered_map<const T*, WrittenGroup> written_;
 };
 
 // The shapes of the value elements <name w:val/> that the property groups

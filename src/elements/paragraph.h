@@ -263,9 +263,11 @@ class Paragraph : public Element {
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
 
  private:
-  // The number of children that are not runs carrying only objects.
-  size_t otherChildren_ = 0;
-  size_t openFormFields_ = 0;
+  // The number of children that are not runs carrying only objects, and
+  // of open form fields: 32 bits each keep a paragraph at 80 bytes, and no
+  // paragraph holds four billion children.
+  uint32_t otherChildren_ = 0;
+  uint32_t openFormFields_ = 0;
 
   // Counts a child that joins or leaves the paragraph.
   void Count(const Element* child);

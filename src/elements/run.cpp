@@ -193,7 +193,7 @@ xmlNodePtr TextRun::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
   }
   xmlNodePtr node = NewChild(runParent, name);
   if (node == nullptr) return nullptr;
-  properties->Write(document, node);
+  properties.WriteRemembering(document, node);
   if (hasTab) Tab().Write(document, node);
   children.WriteAll(document, node);
   return node;

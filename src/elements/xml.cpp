@@ -85,6 +85,15 @@ void SetText(xmlNodePtr node, std::string_view raw) {
   AppendChild(node, PartArena::Of(node->doc).NewTextNode(node->doc, raw.data(), length));
 }
 
+void AppendMarkup(xmlNodePtr parent, std::string_view markup) {
+  if (parent == nullptr || markup.empty()) return;
+  xmlNodePtr node =
+      PartArena::Of(parent->doc).NewTextNode(parent->doc, markup.data(), markup.size());
+  // libxml2's name for text that is written without escaping.
+  node->name = xmlStringTextNoenc;
+  AppendChild(parent, node);
+}
+
 void MoveLastChildren(xmlNodePtr parent, xmlNodePtr first, xmlNodePtr after) {
   if (parent == nullptr || first == nullptr || first->prev == after) return;
   xmlNodePtr last = parent->last;

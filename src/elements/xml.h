@@ -45,6 +45,11 @@ void SetAttr(xmlNodePtr node, const char* name, const char* value);
 // saved text, escaped by the serialiser, reads back as it.
 void SetText(xmlNodePtr node, std::string_view raw);
 
+// Appends to `parent` a copy of `markup`, serialised as it stands, without
+// escaping: the XML of nodes written before, given again.
+// REQUIRES: `markup` is well-formed element content.
+void AppendMarkup(xmlNodePtr parent, std::string_view markup);
+
 // Moves the children of `parent` from `first` to the last one so that they
 // follow `after` (an earlier child of `parent`), or come first for a null
 // `after`. Nothing for a null `first`.

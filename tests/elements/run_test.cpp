@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "elements/field.h"
+#include "elements/paragraph.h"
 #include "support/elements.h"
 #include "support/xml_of.h"
 
@@ -415,6 +416,43 @@ TEST(TextRun, WritesPropertiesTabThenChildrenInOrder) {
   EXPECT_EQ(XmlOf(run), R"(<w:r><w:rPr><w:i w:val="true"/></w:rPr><w:tab/>)"
                         R"(<w:t xml:space="preserve">a</w:t><w:softHyphen/><w:br/>)"
                         R"(<w:t xml:space="preserve">b</w:t></w:r>)");
+}
+
+// Runs that share their properties from a pool write them once as nodes
+// and then give the same XML again; a run that changed its copy writes its
+// own, and a run without properties writes none.
+TEST(TextRun, RunsSharingTheirPropertiesWriteTheSameXml) {
+  GroupPool<RunProperties> pool;
+  Paragraph paragraph;
+  for (const char* text : {"a", "b", "c", "d"}) {
+    auto run = std::make_unique<TextRun>();
+    run->properties.Set().bold.value = 1;
+    run->properties.Set().fonts.ascii = "Arial";
+    run->properties.ShareFrom(pool);
+    run->AddChild(Text(text));
+    paragraph.AddChild(std::move(run));
+  }
+  auto& changed = static_cast<TextRun&>(*paragraph.children[2]);
+  changed.properties.Set().italic.value = 1;
+  auto plain = std::make_unique<TextRun>();
+  plain->AddChild(Text("e"));
+  paragraph.AddChild(std::move(plain));
+
+  const std::string bold =
+      R"(<w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="Arial"/>)"
+      R"(<w:b w:val="true"/></w:rPr>)";
+  const std::string boldItalic =
+      R"(<w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="Arial"/>)"
+      R"(<w:b w:val="true"/><w:i w:val="true"/></w:rPr>)";
+  auto run = [](const std::string& properties, const char* text) {
+    return "<w:r>" + properties + R"(<w:t xml:space="preserve">)" + text + "</w:t></w:r>";
+  };
+  const std::string expected = "<w:p>" + run(bold, "a") + run(bold, "b") + run(boldItalic, "c") +
+                               run(bold, "d") + run("", "e") + "</w:p>";
+  EXPECT_EQ(XmlOf(paragraph), expected);
+  EXPECT_TRUE(pool.WrittenOf(&*static_cast<TextRun&>(*paragraph.children[0]).properties).written);
+  EXPECT_EQ(XmlOf(paragraph), expected);  // and again from what was kept
+  EXPECT_EQ(pool.size(), 1u);
 }
 
 TEST(TextRun, TabOnlyRun) {
