@@ -289,7 +289,7 @@ void Paragraph::TakeChildrenOf(Paragraph& other) {
 xmlNodePtr Paragraph::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   xmlNodePtr node = NewChild(parent, name);
   if (node == nullptr) return nullptr;
-  properties->Write(document, node);
+  properties.WriteRemembering(document, node);
   children.WriteAll(document, node);
   // A field left open would run on into the next paragraph, which readers
   // refuse: it ends here, as a form-object end would end it.

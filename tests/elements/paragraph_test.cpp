@@ -366,6 +366,29 @@ TEST(ParagraphProperties, DifferWhenAnyOneMemberDiffers) {
   EXPECT_FALSE(oneStop == otherLeader);
 }
 
+// Paragraphs that share their properties from a pool write them once as
+// nodes and then give the same XML again; one that changed its copy writes
+// its own.
+TEST(Paragraph, ParagraphsSharingTheirPropertiesWriteTheSameXml) {
+  GroupPool<ParagraphProperties> pool;
+  std::vector<std::unique_ptr<Paragraph>> paragraphs;
+  for (int i = 0; i < 3; ++i) {
+    auto paragraph = std::make_unique<Paragraph>();
+    paragraph->properties.Set().indentation.left = 360;
+    paragraph->properties.ShareFrom(pool);
+    paragraphs.push_back(std::move(paragraph));
+  }
+  paragraphs[1]->properties.Set().justification.value = 2;
+  const std::string indented = R"(<w:p><w:pPr><w:ind w:left="360"/></w:pPr></w:p>)";
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(XmlOf(*paragraphs[0]), indented);
+    EXPECT_EQ(XmlOf(*paragraphs[1]),
+              R"(<w:p><w:pPr><w:ind w:left="360"/><w:jc w:val="center"/></w:pPr></w:p>)");
+    EXPECT_EQ(XmlOf(*paragraphs[2]), indented);
+  }
+  EXPECT_TRUE(pool.WrittenOf(&*paragraphs[2]->properties).written);
+}
+
 TEST(Paragraph, EmptyParagraphIsStillWritten) {
   Paragraph paragraph;
   EXPECT_TRUE(paragraph.HasContent());
