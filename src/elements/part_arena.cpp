@@ -50,7 +50,7 @@ void PartArena::AddAttribute(xmlNodePtr node, const char* name, const char* valu
   bool shareable = true;
   if (value != nullptr) text = ValueNode(node->doc, value, &shareable);
   xmlAttrPtr prefix = node->properties;
-  bool prefixShared = prefix != nullptr && IsSharedList(prefix);
+  bool prefixShared = prefix != nullptr && TextOf(prefix) != nullptr;
   if (shareable && (prefix == nullptr || prefixShared)) {
     SharedList* slot = FindList(prefix, attributeName, text);
     if (slot != nullptr && slot->list != nullptr) {
@@ -60,9 +60,9 @@ void PartArena::AddAttribute(xmlNodePtr node, const char* name, const char* valu
     if (slot != nullptr) {
       xmlAttrPtr list =
           Append(CopyList(kept_, prefix, node), NewAttribute(kept_, node, attributeName, text));
+      list->_private = kept_.Allocate(sizeof(ListText));
       slot->list = list;
       ++listCount_;
-      MarkShared(list);
       node->properties = list;
       return;
     }
@@ -112,22 +112,6 @@ PartArena::SharedList* PartArena::FindList(xmlAttrPtr prefix, const xmlChar* nam
     }
     if (slot.prefix == prefix && slot.name == name && slot.value == value) return &slot;
   }
-}
-
-bool PartArena::IsSharedList(xmlAttrPtr list) const {
-  for (size_t probe = SlotOf<kSharedHeads>(HashPointer(list));;
-       probe = (probe + 1) % kSharedHeads) {
-    if (sharedHeads_[probe] == list) return true;
-    if (sharedHeads_[probe] == nullptr) return false;
-  }
-}
-
-// REQUIRES: fewer lists are shared than kSharedHeads / 2, which the
-// bound of lists_ keeps.
-void PartArena::MarkShared(xmlAttrPtr list) {
-  size_t probe = SlotOf<kSharedHeads>(HashPointer(list));
-  while (sharedHeads_[probe] != nullptr) probe = (probe + 1) % kSharedHeads;
-  sharedHeads_[probe] = list;
 }
 
 xmlAttrPtr PartArena::NewAttribute(memory::BlockArena& arena, xmlNodePtr owner, const xmlChar* name,

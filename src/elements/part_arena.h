@@ -14,7 +14,9 @@
 //   never changed (an attribute added later goes to a private copy), and
 //   each attribute of it has for parent the element that made the list
 //   first (which a part written block by block has freed by then: the
-//   serialiser reads no attribute's parent).
+//   serialiser reads no attribute's parent). The _private of a shared
+//   list's first attribute marks it so and holds the list's text as the
+//   serialiser writes it: every element that has the list writes it alike.
 // The tree reads and serialises like any libxml2 tree, attribute by
 // attribute; libxml2 frees none of it.
 #ifndef WMLWRITER_ELEMENTS_PART_ARENA_H_
@@ -78,6 +80,22 @@ class PartArena {
   // element `node`, sharing the value and the list where it can.
   void AddAttribute(xmlNodePtr node, const char* name, const char* value);
 
+  // The serialised attributes of a shared list: ` name="value"` for each,
+  // escaped; null bytes until the serialiser has written the list once.
+  struct ListText {
+    const char* bytes;
+    size_t length;
+  };
+  // The text of `list` when it is a shared list, else null.
+  static ListText* TextOf(const xmlAttr* list) { return static_cast<ListText*>(list->_private); }
+  // Fills the text of a shared list with a copy of `length` bytes of
+  // `bytes`, kept as long as the list.
+  void KeepText(ListText& text, const char* bytes, size_t length) {
+    auto* copy = static_cast<char*>(kept_.Allocate(length));
+    std::memcpy(copy, bytes, length);
+    text = {copy, length};
+  }
+
   // What the arena holds at one moment. Rewind forgets every node and text
   // made after it and uses their room again, so that a part written while
   // it is built (part_writer.h) holds one block of its body at a time. The
@@ -115,7 +133,6 @@ class PartArena {
   static constexpr size_t kCachedNames = 1024;
   static constexpr size_t kSharedValues = 1024;
   static constexpr size_t kSharedLists = 4096;
-  static constexpr size_t kSharedHeads = 2 * kSharedLists;
 
   struct CachedName {
     const char* address;
@@ -152,8 +169,6 @@ class PartArena {
 
   xmlNodePtr ValueNode(xmlDoc* document, const char* value, bool* shared);
   SharedList* FindList(xmlAttrPtr prefix, const xmlChar* name, xmlNodePtr value);
-  bool IsSharedList(xmlAttrPtr list) const;
-  void MarkShared(xmlAttrPtr list);
   static xmlAttrPtr NewAttribute(memory::BlockArena& arena, xmlNodePtr owner, const xmlChar* name,
                                  xmlNodePtr value);
   static xmlAttrPtr CopyList(memory::BlockArena& arena, xmlAttrPtr list, xmlNodePtr owner);
@@ -167,7 +182,6 @@ class PartArena {
   size_t valueCount_ = 0;
   std::vector<SharedList> lists_ = std::vector<SharedList>(kSharedLists);
   size_t listCount_ = 0;
-  std::vector<xmlAttrPtr> sharedHeads_ = std::vector<xmlAttrPtr>(kSharedHeads);
 };
 
 #endif  // WMLWRITER_ELEMENTS_PART_ARENA_H_

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -116,9 +117,38 @@ class PartWriter {
     PutLiteral("<");
     PutName(node->ns, node->name);
     for (xmlNsPtr ns = node->nsDef; ns != nullptr; ns = ns->next) WriteNamespace(ns);
-    for (xmlAttrPtr attribute = node->properties; attribute != nullptr;
-         attribute = attribute->next) {
+    xmlAttrPtr attributes = node->properties;
+    if (attributes == nullptr) return;
+    if (PartArena::ListText* shared = PartArena::TextOf(attributes)) {
+      if (shared->bytes != nullptr) {
+        Put(shared->bytes, shared->length);
+      } else {
+        WriteAndKeepSharedList(node->doc, attributes, *shared);
+      }
+      return;
+    }
+    WriteAttributes(attributes);
+  }
+
+  void WriteAttributes(xmlAttrPtr attributes) {
+    for (xmlAttrPtr attribute = attributes; attribute != nullptr; attribute = attribute->next) {
       WriteAttribute(attribute);
+    }
+  }
+
+  // Writes a shared list the first time, and keeps what it wrote for the
+  // next elements that have it; a list written across a flush of the
+  // buffer, or when no memory is left to keep it, is written again next
+  // time instead.
+  void WriteAndKeepSharedList(const xmlDoc* document, xmlAttrPtr list, PartArena::ListText& text) {
+    size_t start = used_;
+    size_t flushes = flushes_;
+    WriteAttributes(list);
+    if (flushes_ != flushes) return;
+    try {
+      PartArena::Of(document).KeepText(text, buffer_.get() + start, used_ - start);
+    } catch (const std::bad_alloc&) {
+      // Written all the same, only not kept.
     }
   }
 
@@ -256,6 +286,7 @@ class PartWriter {
   void Flush() {
     Send(buffer_.get(), used_);
     used_ = 0;
+    ++flushes_;
   }
 
   void Send(const char* bytes, size_t length) {
@@ -272,6 +303,7 @@ class PartWriter {
   void* context_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
+  size_t flushes_ = 0;
   bool failed_ = false;
   CachedName names_[kCachedNames] = {};
 };
