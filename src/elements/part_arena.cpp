@@ -21,6 +21,32 @@ uint64_t HashText(const char* text, size_t length) {
   return Mix(hash ^ tail);
 }
 
+// A text of at most kShortText bytes as two words, read without going past
+// its end: two overlapping loads, or for the shortest its first, middle
+// and last byte. With the length they tell it apart from every other text.
+constexpr size_t kShortText = 16;
+struct ShortKey {
+  uint64_t head;
+  uint64_t tail;
+};
+ShortKey KeyOf(const char* text, size_t length) {
+  if (length >= 8) {
+    ShortKey key;
+    std::memcpy(&key.head, text, 8);
+    std::memcpy(&key.tail, text + length - 8, 8);
+    return key;
+  }
+  if (length >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, text, 4);
+    std::memcpy(&tail, text + length - 4, 4);
+    return {head, tail};
+  }
+  if (length == 0) return {0, 0};
+  auto byte = [text](size_t at) { return uint64_t{static_cast<uint8_t>(text[at])}; };
+  return {byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16, 0};
+}
+
 // Enough for the open addressing below: the table index takes the top
 // bits of the product.
 uint64_t HashPointer(const void* pointer) {
@@ -76,7 +102,11 @@ void PartArena::AddAttribute(xmlNodePtr node, const char* name, const char* valu
 // (*shared is then false).
 xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* shared) {
   size_t length = std::strlen(value);
-  uint64_t hash = HashText(value, length);
+  // Most values are short: their two words are their hash and compare
+  // them; a longer one is hashed whole, and its words only screen.
+  ShortKey key = KeyOf(value, length > kShortText ? 8 : length);
+  uint64_t hash = length > kShortText ? HashText(value, length)
+                                      : Mix(Mix(key.head ^ (length << 56)) ^ key.tail);
   for (size_t probe = hash % kSharedValues;; probe = (probe + 1) % kSharedValues) {
     SharedValue& slot = values_[probe];
     if (slot.node == nullptr) {
@@ -85,12 +115,13 @@ xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* share
         return NewTextNode(document, value, length);
       }
       xmlNodePtr node = NewTextNodeIn(kept_, document, value, length);
-      slot = {hash, length, node};
+      slot = {hash, key.head, key.tail, length, node};
       ++valueCount_;
       return node;
     }
-    if (slot.hash == hash && slot.length == length &&
-        std::memcmp(slot.node->content, value, length) == 0) {
+    if (slot.hash == hash && slot.head == key.head && slot.tail == key.tail &&
+        slot.length == length &&
+        (length <= kShortText || std::memcmp(slot.node->content, value, length) == 0)) {
       return slot.node;
     }
   }

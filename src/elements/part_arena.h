@@ -140,6 +140,8 @@ class PartArena {
   };
   struct SharedValue {
     uint64_t hash;
+    uint64_t head;  // the text's words (part_arena.cpp)
+    uint64_t tail;
     size_t length;
     xmlNodePtr node;  // null while the slot is empty
   };
