@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "host/host.h"
-
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -49,9 +47,23 @@ uint32_t FromWindows1252(uint8_t byte) {
   return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;
 }
 
+// Whether the units hold no control character and no surrogate, which
+// holds for nearly all of nearly every text.
+bool AllPlain(const char16_t* units, size_t count) {
+  bool plain = true;
+  for (size_t k = 0; k < count; ++k) {
+    plain &= static_cast<char16_t>(units[k] - 0x20) < 0xD800 - 0x20;
+  }
+  return plain;
+}
+
 // The length of the longest start of `text` that XML carries unchanged.
 size_t CarriedPrefix(std::u16string_view text) {
+  // Eight units at a time while they are all plain ...
+  constexpr size_t kBlock = 8;
   size_t i = 0;
+  while (i + kBlock <= text.size() && AllPlain(text.data() + i, kBlock)) i += kBlock;
+  // ... then one at a time.
   while (i < text.size()) {
     char16_t unit = text[i];
     if (unit >= 0x20 && unit < 0xD800) {
@@ -113,21 +125,53 @@ void RemoveUnitsXmlCannotCarry(std::u16string& text) {
 
 namespace {
 
+// The UTF-8 form of `text`, made in the string it is returned in.
+// REQUIRES: `text` holds no unpaired surrogate.
+std::string Utf8Of(std::u16string_view text) {
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    length += unit < 0x80 ? 1 : unit < 0x800 ? 2 : IsHighSurrogate(unit) ? 4 : 3;
+    if (IsHighSurrogate(unit)) ++i;
+  }
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (IsHighSurrogate(unit)) {
+      AppendUtf8(out, 0x10000 + ((uint32_t{unit} - 0xD800) << 10) + (uint32_t{text[++i]} - 0xDC00));
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return out;
+}
+
 // The UTF-8 form of `text` without what XML cannot carry.
 std::string XmlTextOf(std::u16string_view text) {
+  if (CarriedPrefix(text) == text.size()) return Utf8Of(text);
   std::u16string kept(text);
   RemoveUnitsXmlCannotCarry(kept);
-  return Utf8Str(kept.c_str()).text;
+  return Utf8Of(kept);
 }
 
 }  // namespace
 
 std::string XmlTextFromHost(const char16_t* text) {
   if (text == nullptr) return std::string();
-  std::u16string_view view(text);
-  // Most host texts need no filtering and convert in place.
-  if (CarriedPrefix(view) == view.size()) return Utf8Str(text).text;
-  return XmlTextOf(view);
+  // Most host texts are short and printable ASCII, where each unit is its
+  // own byte: they are narrowed as they are read.
+  char narrowed[64];
+  size_t length = 0;
+  for (; length < sizeof narrowed && text[length] != u'\0'; ++length) {
+    char16_t unit = text[length];
+    if (unit < 0x20 || unit >= 0x80) break;
+    narrowed[length] = static_cast<char>(unit);
+  }
+  if (length < sizeof narrowed && text[length] == u'\0') return std::string(narrowed, length);
+  return XmlTextOf(std::u16string_view(text));
 }
 
 std::string XmlTextFromHost(const char16_t* text, size_t capacity) {
@@ -151,7 +195,7 @@ std::string Utf8TextFromHost(const char16_t* text) {
       paired += unit;
     }
   }
-  return Utf8Str(paired.c_str()).text;
+  return Utf8Of(paired);
 }
 
 std::string XmlTextFromHostBytes(const char* text) {

@@ -42,6 +42,10 @@ std::vector<HostileText> HostileTexts() {
       {"a surrogate pair", u"\xD83D\xDE00"s, "\xF0\x9F\x98\x80", "%F0%9F%98%80"},
       {"markup characters", u"<&>\"' ]]>", "<&>\"' ]]>", "%3C&%3E%22'%20%5D%5D%3E"},
       {"only what XML cannot carry", u"\x01\xFFFE\xD800"s, "", "%01%EF%BF%BE"},
+      {"characters of two, three and four bytes", u"a\xE9\x20AC\xD83D\xDE00"s + u"\x01",
+       "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "a%C3%A9%E2%82%AC%F0%9F%98%80%01"},
+      {"a control after two blocks of eight", u"0123456789abcdefg\x01h"s, "0123456789abcdefgh",
+       "0123456789abcdefg%01h"},
   };
 }
 
