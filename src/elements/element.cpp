@@ -81,6 +81,8 @@ class Deeper {
 }  // namespace
 
 static_assert(sizeof(ElementList) <= 24, "a list costs no more than a vector");
+static_assert(sizeof(ElementList::Entry) == sizeof(uintptr_t) && alignof(Element) >= 2,
+              "an entry is an address whose lowest bit is free for a block's tag");
 
 ElementList::ElementList(ElementList&& other) noexcept { TakeEntriesOf(other); }
 
@@ -93,92 +95,91 @@ ElementList& ElementList::operator=(ElementList&& other) noexcept {
 }
 
 void ElementList::TakeEntriesOf(ElementList& other) noexcept {
-  if (other.capacity_ == kInline) {
-    for (uint32_t i = 0; i < other.size_; ++i) {
-      new (&slots_.inside[i]) Entry(std::move(other.slots_.inside[i]));
-      other.slots_.inside[i].~Entry();
-    }
-  } else {
-    slots_.block = other.slots_.block;
+  if (!other.OnHeap()) {
+    for (uint32_t i = 0; i < kInside; ++i) slots_.inside[i] = std::move(other.slots_.inside[i]);
+    return;
   }
-  size_ = std::exchange(other.size_, 0);
-  capacity_ = std::exchange(other.capacity_, kInline);
+  for (Entry& entry : slots_.inside) entry.~Entry();
+  new (&slots_.block) Block(other.slots_.block);
+  for (Entry& entry : other.slots_.inside) new (&entry) Entry();
 }
 
 void ElementList::Reserve(size_t wanted) {
-  if (wanted <= capacity_) return;
-  size_t capacity = capacity_;
-  while (capacity < wanted) capacity *= 2;
-  if (capacity > UINT32_MAX) throw std::bad_alloc();
-  auto* block = static_cast<Entry*>(ElementHeap().Allocate(capacity * sizeof(Entry)));
-  Entry* entries = Entries();
-  for (uint32_t i = 0; i < size_; ++i) {
-    new (&block[i]) Entry(std::move(entries[i]));
-    entries[i].~Entry();
-  }
-  if (capacity_ != kInline) ElementHeap().Release(entries, capacity_ * sizeof(Entry));
-  slots_.block = block;
-  capacity_ = static_cast<uint32_t>(capacity);
+  const size_t capacity = Capacity();
+  if (wanted <= capacity) return;
+  size_t grown = 2 * capacity;
+  while (grown < wanted) grown *= 2;
+  if (grown > UINT32_MAX) throw std::bad_alloc();
+  auto* entries = static_cast<Entry*>(ElementHeap().Allocate(grown * sizeof(Entry)));
+  for (size_t i = 0; i < grown; ++i) new (&entries[i]) Entry();
+  const size_t size = this->size();
+  Entry* old = Entries();
+  for (size_t i = 0; i < size; ++i) entries[i] = std::move(old[i]);
+  ReleaseEntries();
+  for (Entry& entry : slots_.inside) entry.~Entry();
+  new (&slots_.block) Block{reinterpret_cast<uintptr_t>(entries) | 1U, static_cast<uint32_t>(size),
+                            static_cast<uint32_t>(grown)};
 }
 
 Element& ElementList::Add(std::unique_ptr<Element> child) {
-  Reserve(size_t{size_} + 1);
-  Entry* entry = new (&Entries()[size_]) Entry(std::move(child));
-  ++size_;
-  return **entry;
+  if (child == nullptr) throw std::invalid_argument("a list holds no null child");
+  const size_t size = this->size();
+  Reserve(size + 1);
+  Entry& entry = Entries()[size];
+  entry = std::move(child);
+  SetSize(size + 1);
+  return *entry;
 }
 
 Element& ElementList::InsertFirst(std::unique_ptr<Element> child) {
-  Reserve(size_t{size_} + 1);
+  if (child == nullptr) throw std::invalid_argument("a list holds no null child");
+  const size_t size = this->size();
+  Reserve(size + 1);
   Entry* entries = Entries();
-  if (size_ == 0) {
-    new (&entries[0]) Entry(std::move(child));
-  } else {
-    new (&entries[size_]) Entry(std::move(entries[size_ - 1]));
-    for (uint32_t i = size_ - 1; i > 0; --i) entries[i] = std::move(entries[i - 1]);
-    entries[0] = std::move(child);
-  }
-  ++size_;
+  for (size_t i = size; i > 0; --i) entries[i] = std::move(entries[i - 1]);
+  entries[0] = std::move(child);
+  SetSize(size + 1);
   return *entries[0];
 }
 
 void ElementList::Append(ElementList&& other) {
-  if (&other == this || other.size_ == 0) return;
-  Reserve(size_t{size_} + other.size_);
+  const size_t added = other.size();
+  if (&other == this || added == 0) return;
+  const size_t size = this->size();
+  Reserve(size + added);
   Entry* entries = Entries();
   Entry* others = other.Entries();
-  for (uint32_t i = 0; i < other.size_; ++i) {
-    new (&entries[size_ + i]) Entry(std::move(others[i]));
-  }
-  size_ += other.size_;
+  for (size_t i = 0; i < added; ++i) entries[size + i] = std::move(others[i]);
+  SetSize(size + added);
   other.ReleaseEntries();
 }
 
 std::unique_ptr<Element> ElementList::RemoveLast() {
-  if (size_ == 0) return nullptr;
-  Entry& entry = Entries()[size_ - 1];
-  std::unique_ptr<Element> last = std::move(entry);
-  entry.~Entry();
-  --size_;
+  const size_t size = this->size();
+  if (size == 0) return nullptr;
+  std::unique_ptr<Element> last = std::move(Entries()[size - 1]);
+  SetSize(size - 1);
   return last;
 }
 
 void ElementList::DestroyChildren() noexcept {
+  const size_t size = this->size();
   Entry* entries = Entries();
-  for (uint32_t i = 0; i < size_; ++i) entries[i].reset();
+  for (size_t i = 0; i < size; ++i) entries[i].reset();
   ReleaseEntries();
 }
 
 void ElementList::ReleaseEntries() noexcept {
-  Entry* entries = Entries();
-  for (uint32_t i = 0; i < size_; ++i) entries[i].~Entry();
-  if (capacity_ != kInline) ElementHeap().Release(entries, capacity_ * sizeof(Entry));
-  size_ = 0;
-  capacity_ = kInline;
+  if (!OnHeap()) return;
+  const Block block = slots_.block;
+  Entry* entries = BlockEntries();
+  for (size_t i = 0; i < block.capacity; ++i) entries[i].~Entry();
+  ElementHeap().Release(entries, block.capacity * sizeof(Entry));
+  for (Entry& entry : slots_.inside) new (&entry) Entry();
 }
 
 void ElementList::Clear() {
-  if (size_ == 0) {
+  if (empty()) {
     ReleaseEntries();
     return;
   }
@@ -231,7 +232,7 @@ void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent
   // An empty list is never set aside: it may belong to a temporary element
   // (the empty paragraph of a section) that is gone when the set-aside
   // lists are worked off.
-  if (size_ == 0) return;
+  if (empty()) return;
   NestingState& state = TheNestingState();
   if (state.writeDepth >= kNestedLists && parent != nullptr) {
     state.pendingWrites.push_back({this, document, parent, parent->last});
@@ -248,8 +249,9 @@ void ElementList::WriteAll(WordProcessingMLDocument* document, xmlNodePtr parent
 void ElementList::WriteAndRelease(WordProcessingMLDocument* document, xmlNodePtr parent,
                                   const std::function<void()>& written) {
   NestingState& state = TheNestingState();
+  const size_t size = this->size();
   Entry* entries = Entries();
-  for (uint32_t i = 0; i < size_; ++i) {
+  for (size_t i = 0; i < size; ++i) {
     {
       Deeper deeper(state.writeDepth);
       WriteWorkingOffSetAside([&] { entries[i]->Write(document, parent); });

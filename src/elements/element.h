@@ -62,9 +62,10 @@ class Element {
 // An ordered list of owned children of mixed classes. Destroying the list
 // destroys the children first to last (beyond a depth of nesting that no
 // ordinary document reaches, some of their own children only afterwards).
+// A child is never null.
 //
 // Most lists are short (a run holds its text, a paragraph a few runs), so
-// the first two children sit in the list itself; a longer list keeps its
+// up to three children sit in the list itself; a longer list keeps its
 // entries in one block of the elements' heap that doubles as it grows.
 class ElementList {
  public:
@@ -77,6 +78,7 @@ class ElementList {
   ElementList& operator=(ElementList&& other) noexcept;
   ~ElementList() { Clear(); }
 
+  // Throws std::invalid_argument for a null child.
   Element& Add(std::unique_ptr<Element> child);
   // Puts a child before every other one.
   Element& InsertFirst(std::unique_ptr<Element> child);
@@ -86,12 +88,12 @@ class ElementList {
   std::unique_ptr<Element> RemoveLast();
   void Clear();
 
-  bool empty() const { return size_ == 0; }
-  size_t size() const { return size_; }
-  Element* back() const { return size_ == 0 ? nullptr : Entries()[size_ - 1].get(); }
+  bool empty() const { return size() == 0; }
+  size_t size() const { return OnHeap() ? slots_.block.size : InsideCount(); }
+  Element* back() const { return empty() ? nullptr : Entries()[size() - 1].get(); }
   Element* operator[](size_t index) const { return Entries()[index].get(); }
   const Entry* begin() const { return Entries(); }
-  const Entry* end() const { return Entries() + size_; }
+  const Entry* end() const { return Entries() + size(); }
 
   // Writes every child below `parent`, in list order. However deep lists
   // nest, the stack does not grow with them (element.cpp says how).
@@ -105,29 +107,56 @@ class ElementList {
 
  private:
   // Children held in the list itself.
-  static constexpr uint32_t kInline = 2;
+  static constexpr uint32_t kInside = 3;
 
-  // The entries: the inline ones while the capacity is kInline, else the
-  // heap block. Only the first size_ of them are made.
+  // The entries of a longer list, with its first word tagged: an entry's
+  // address, which a list held inside starts with, is even.
+  struct Block {
+    uintptr_t taggedEntries;
+    uint32_t size;
+    uint32_t capacity;
+  };
+  // Every entry is made, those past the last child null: the inside ones
+  // while the list is held inside, else the block's `capacity`.
   union Slots {
-    Slots() {}   // NOLINT(modernize-use-equals-default): no member is made yet
+    Slots() : inside{} {}
     ~Slots() {}  // NOLINT(modernize-use-equals-default): the list ends its members
     Slots(const Slots&) = delete;
     Slots& operator=(const Slots&) = delete;
-    Entry inside[kInline];
-    Entry* block;
+    Entry inside[kInside];
+    Block block;
   };
 
-  Entry* Entries() { return capacity_ == kInline ? slots_.inside : slots_.block; }
-  const Entry* Entries() const { return capacity_ == kInline ? slots_.inside : slots_.block; }
+  // Read from the bytes of the first word, whichever member holds it.
+  bool OnHeap() const {
+    uintptr_t first = 0;
+    std::memcpy(&first, reinterpret_cast<const unsigned char*>(&slots_), sizeof first);
+    return (first & 1U) != 0;
+  }
+  // A list held inside counts up to its last child.
+  size_t InsideCount() const {
+    size_t count = kInside;
+    while (count > 0 && slots_.inside[count - 1] == nullptr) --count;
+    return count;
+  }
+  Entry* BlockEntries() const {
+    return reinterpret_cast<Entry*>(slots_.block.taggedEntries & ~uintptr_t{1});
+  }
+  const Entry* Entries() const { return OnHeap() ? BlockEntries() : slots_.inside; }
+  Entry* Entries() { return OnHeap() ? BlockEntries() : slots_.inside; }
+  size_t Capacity() const { return OnHeap() ? slots_.block.capacity : kInside; }
+  void SetSize(size_t size) {
+    if (OnHeap()) slots_.block.size = static_cast<uint32_t>(size);
+  }
   // Makes room for `wanted` entries.
   void Reserve(size_t wanted);
   // Takes the entries of `other`, leaving it empty. REQUIRES: this list is
-  // empty and holds no heap block.
+  // empty and held inside.
   void TakeEntriesOf(ElementList& other) noexcept;
   // Destroys the children first to last, then the entries.
   void DestroyChildren() noexcept;
-  // Ends the (null) entries and gives back the heap block.
+  // Gives back the block of a list whose entries are all null; the list is
+  // then held inside, empty.
   void ReleaseEntries() noexcept;
   void WriteChildren(WordProcessingMLDocument* document, xmlNodePtr parent) const;
   // Runs `write` as the outermost list's writing, then works off the lists
@@ -136,8 +165,6 @@ class ElementList {
   static void WriteWorkingOffSetAside(const Write& write);
 
   Slots slots_;
-  uint32_t size_ = 0;
-  uint32_t capacity_ = kInline;
 };
 
 // A text that an element holds. One of up to kInside bytes sits in the

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -272,7 +273,7 @@ std::vector<int> NumbersOf(const ElementList& list) {
 
 // Lists of every length, from those held in the list itself to those that
 // outgrew several blocks, keep their order and lose no child when they are
-// moved, grow at the front, shrink and grow again.
+// moved, grow at the front, shrink and grow again. A null child is refused.
 TEST(ElementList, KeepsItsChildrenThroughMovesInsertionsAndRemovals) {
   for (int length : {0, 1, 2, 3, 4, 5, 8, 9, 600}) {
     SCOPED_TRACE(length);
@@ -313,6 +314,10 @@ TEST(ElementList, KeepsItsChildrenThroughMovesInsertionsAndRemovals) {
     }
     EXPECT_EQ(log, expected);
   }
+  ElementList list;
+  EXPECT_THROW(list.Add(nullptr), std::invalid_argument);
+  EXPECT_THROW(list.InsertFirst(nullptr), std::invalid_argument);
+  EXPECT_TRUE(list.empty());
 }
 
 // Texts held in the text itself, just beyond it, in a block of the
