@@ -77,13 +77,16 @@ Font FontOf(const _CHARFORMAT& format) {
 // in the same font has nothing to add).
 const std::string& RunFontName(const _CHARFORMAT& format) {
   WordProcessingMLFonts& table = CurrentDocument().fonts;
-  WordProcessingMLFonts::HostFont& last = table.lastRunFont;
   const char16_t* hostName = format.fontName != nullptr ? format.fontName : u"";
-  if (last.known && last.hostName == hostName) return last.name;
+  for (const WordProcessingMLFonts::HostFont& last : table.lastRunFonts) {
+    if (last.known && last.hostName == hostName) return last.name;
+  }
   const Font font = FontOf(format);
   table.AddFont(font);
-  last = {true, hostName, font.fontName};
-  return last.name;
+  WordProcessingMLFonts::HostFont& taken = table.lastRunFonts[table.nextRunFont];
+  table.nextRunFont = (table.nextRunFont + 1) % table.lastRunFonts.size();
+  taken = {true, hostName, font.fontName};
+  return taken.name;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "api/char_format.h"
 #include "api/frame.h"
@@ -247,7 +248,8 @@ void ApplyBorderFormat(ParagraphProperties& properties, const _BORDERFORMAT& bor
 }  // namespace
 
 void ApplyParagraphFormat(Paragraph& paragraph, _PARAGRAPHFORMAT& format) {
-  ParagraphProperties& properties = paragraph.properties.Set();
+  // Built aside from what the paragraph has so far, then shared.
+  ParagraphProperties properties = *paragraph.properties;
   // The column break is the paragraph's own first run, whatever the mask.
   if (format.breakType == kBreakColumnBefore) AddColumnBreakRun(paragraph);
   properties.textAlignment.value = kTextAlignmentBaseline;
@@ -268,5 +270,5 @@ void ApplyParagraphFormat(Paragraph& paragraph, _PARAGRAPHFORMAT& format) {
   if ((format.extraMask & kBorderFormatValid) && format.borderFormat != nullptr) {
     ApplyBorderFormat(properties, *format.borderFormat);
   }
-  paragraph.properties.ShareFrom(CurrentDocument().paragraphLooks);
+  paragraph.properties.ShareFrom(CurrentDocument().paragraphLooks, std::move(properties));
 }

@@ -118,8 +118,9 @@ bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* par
   return InExportFrame(ExportCall("AddTextRun", text, format, paragraphFormat), [&] {
     if (format == nullptr) throw MissingRecord("AddTextRun: character format");
     auto run = std::make_unique<TextRun>();
-    ApplyCharFormat(run->properties.Set(), *format);
-    run->properties.ShareFrom(CurrentDocument().runLooks);
+    RunProperties look;
+    ApplyCharFormat(look, *format);
+    run->properties.ShareFrom(CurrentDocument().runLooks, std::move(look));
     size_t units = FillRun(*run, text != nullptr ? text : u"", *format);
     if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
       AppendRun(*paragraph, std::move(run), units, paragraphFormat);

@@ -410,20 +410,18 @@ xmlNodePtr NewElementNode(const Element& element, xmlNodePtr parent) {
 void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
                      WrittenGroup& memo) {
   if (parent == nullptr) return;
-  if (memo.written) {
+  if (memo.times >= 2) {
     AppendMarkup(parent, memo.xml);
     return;
   }
   xmlNodePtr node = group.Write(document, parent);
-  std::string xml;
-  if (node != nullptr) {
+  if (++memo.times == 2 && node != nullptr) {
     auto append = [](void* context, const char* bytes, size_t length) {
       static_cast<std::string*>(context)->append(bytes, length);
       return true;
     };
-    WritePartNode(node, append, &xml);
+    WritePartNode(node, append, &memo.xml);
   }
-  memo = {true, std::move(xml)};
 }
 
 xmlNodePtr OnOffElement::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {

@@ -21,7 +21,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -351,25 +350,43 @@ class RarelySet {
   std::unique_ptr<T> value_;
 };
 
+// Folds whether a rarely set member was set, and then its `fields`, into
+// `seed`.
+template <typename T, typename... Fields>
+void HashMemberInto(size_t& seed, const RarelySet<T>& member, Fields... fields);
+
 // Folds `value`'s hash into `seed`.
 template <typename T>
 void HashInto(size_t& seed, const T& value) {
   seed ^= std::hash<T>()(value) + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
 }
+// Folds the hashes of all `values` into `seed`, in order.
+template <typename... Values>
+void HashAllInto(size_t& seed, const Values&... values) {
+  (HashInto(seed, values), ...);
+}
+template <typename T, typename... Fields>
+void HashMemberInto(size_t& seed, const RarelySet<T>& member, Fields... fields) {
+  const T* value = member.get();
+  HashInto(seed, value != nullptr);
+  if (value != nullptr) HashAllInto(seed, value->*fields...);
+}
 
 template <typename T>
 class GroupPool;
 
-// The XML that a group wrote the first time, to be given again.
+// How often a group was written, and from its second time on the XML it
+// wrote, to be given again.
 struct WrittenGroup {
-  bool written = false;
-  std::string xml;  // empty when the group wrote nothing
+  int times = 0;
+  std::string xml;  // empty when the group writes nothing
 };
 
-// Writes `group` below `parent`; the first time (`memo` not yet written)
-// through its Write, keeping the XML in `memo`, later times that XML as it
-// stands. For a group whose value never changes and whose XML does not
-// depend on the part it is written in.
+// Writes `group` below `parent`: the first two times through its Write,
+// keeping the XML of the second in `memo`, later times that XML as it
+// stands. A group written once, as most of a long list's paragraphs are,
+// costs nothing more. For a group whose value never changes and whose XML
+// does not depend on the part it is written in.
 void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
                      WrittenGroup& memo);
 
@@ -394,33 +411,38 @@ class SharedGroup {
     } else if (value_.use_count() > 1) {
       value_ = std::make_shared<T>(*value_);
     }
-    pool_ = nullptr;
+    written_ = nullptr;
     return *value_;
   }
   SharedGroup& operator=(const T& value) {
     value_ = std::make_shared<T>(value);
-    pool_ = nullptr;
+    written_ = nullptr;
     return *this;
   }
 
-  // Takes the pool's value equal to this one instead, so that both are one
-  // copy; the pool keeps this value when it had none equal.
-  void ShareFrom(GroupPool<T>& pool) {
-    if (!value_) return;
-    value_ = pool.Intern(std::move(value_));
-    pool_ = &pool;
+  // Holds the pool's value equal to `value`, or a copy of `value` that the
+  // pool keeps when it had none: a group built aside costs no copy when the
+  // pool has its like.
+  // A `value` given as an rvalue moves into the pool.
+  template <typename Value>
+  void ShareFrom(GroupPool<T>& pool, Value&& value) {
+    auto& entry = pool.Intern(std::forward<Value>(value));
+    value_ = entry.value;
+    written_ = &entry.written;
   }
 
   // Writes the value below `parent`. A value of a pool writes its nodes
   // once and then gives their XML again: it never changes, and equal groups
   // write equal XML. For groups whose XML does not depend on the part.
   void WriteRemembering(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-    if (pool_ == nullptr) {
+    if (written_ == nullptr) {
       (**this).Write(document, parent);
       return;
     }
-    WriteRemembered(*value_, document, parent, pool_->WrittenOf(value_.get()));
+    WriteRemembered(*value_, document, parent, *written_);
   }
+  // What the pool's value wrote so far; null for a value of its own.
+  const WrittenGroup* written() const { return written_; }
 
  private:
   static const T& Empty() {
@@ -429,8 +451,8 @@ class SharedGroup {
   }
 
   std::shared_ptr<T> value_;
-  // The pool that `value_` came from; null for a value of its own.
-  GroupPool<T>* pool_ = nullptr;
+  // Kept by the pool that `value_` came from; null for a value of its own.
+  WrittenGroup* written_ = nullptr;
 };
 
 // The distinct values of one property group in a document, each held once
@@ -440,30 +462,29 @@ class SharedGroup {
 template <typename T>
 class GroupPool {
  public:
-  // The pool's value equal to `value`; `value` itself, kept, when there was
-  // none.
-  std::shared_ptr<T> Intern(std::shared_ptr<T> value) {
-    auto found = values_.find(value);
-    if (found != values_.end()) return *found;
-    values_.insert(value);
-    return value;
+  struct Entry {
+    std::shared_ptr<T> value;
+    WrittenGroup written;
+  };
+
+  // The pool's entry of the value equal to `value`; a new one that holds
+  // `value` (moved from an rvalue, else copied) when there was none.
+  // Entries stay where they are.
+  template <typename Value>
+  Entry& Intern(Value&& value) {
+    const size_t hash = value.SharingHash();
+    auto [at, end] = entries_.equal_range(hash);
+    for (; at != end; ++at) {
+      if (*at->second.value == value) return at->second;
+    }
+    auto held = std::make_shared<T>(std::forward<Value>(value));
+    return entries_.emplace(hash, Entry{std::move(held), {}})->second;
   }
-  size_t size() const { return values_.size(); }
-  // What `value`, a value of the pool, wrote the first time.
-  WrittenGroup& WrittenOf(const T* value) { return written_[value]; }
+  size_t size() const { return entries_.size(); }
 
  private:
-  struct Hash {
-    size_t operator()(const std::shared_ptr<T>& value) const { return value->SharingHash(); }
-  };
-  struct Equal {
-    bool operator()(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) const {
-      return *a == *b;
-    }
-  };
-
-  std::unordered_set<std::shared_ptr<T>, Hash, Equal> values_;
-  std::unordered_map<const T*, WrittenGroup> written_;
+  // By their SharingHash.
+  std::unordered_multimap<size_t, Entry> entries_;
 };
 
 // The shapes of the value elements <name w:val/> that the property groups

@@ -207,14 +207,30 @@ bool ParagraphProperties::operator==(const ParagraphProperties& other) const {
          runProperties == other.runProperties;
 }
 
+// Every member counts, so that the many distinct paragraphs of a long list
+// (whose levels differ by a tab stop) do not crowd under a few hashes.
 size_t ParagraphProperties::SharingHash() const {
   size_t seed = 0;
-  HashInto(seed, spacing.before);
-  HashInto(seed, spacing.after);
-  HashInto(seed, indentation.left);
-  HashInto(seed, indentation.firstLine);
-  HashInto(seed, justification.value);
-  HashInto(seed, tabs.stops.size());
+  HashAllInto(seed, dropCapSize, suppressIndentation, suppressFrame, pageBreakBefore.value);
+  using Frame = FrameProperties;
+  HashMemberInto(seed, frame, &Frame::dropCap, &Frame::hAnchor, &Frame::vAnchor, &Frame::x,
+                 &Frame::y, &Frame::width, &Frame::height, &Frame::hSpace, &Frame::vSpace,
+                 &Frame::lines);
+  if (const NumberingProperties* n = numbering.get()) {
+    HashAllInto(seed, n->level.value, n->numberingId.value);
+  }
+  if (const ParagraphBorder* b = borders.get()) {
+    for (const Border* edge : {&b->top, &b->left, &b->bottom, &b->right}) {
+      HashAllInto(seed, edge->style, edge->color, edge->size, edge->space, edge->valueFirst);
+    }
+  }
+  HashMemberInto(seed, shading, &CellShading::pattern, &CellShading::color, &CellShading::fill);
+  for (const Tab& stop : tabs.stops) HashAllInto(seed, stop.position, stop.alignment, stop.leader);
+  HashMemberInto(seed, bidi, &Bidi::value);
+  HashAllInto(seed, spacing.before, spacing.after, spacing.lineRule, spacing.line,
+              spacing.lineMultiple, indentation.right, indentation.left, indentation.firstLine,
+              indentation.hanging, justification.value, textAlignment.value);
+  if (const RunProperties* mark = runProperties.get()) HashInto(seed, mark->SharingHash());
   return seed;
 }
 

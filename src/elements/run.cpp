@@ -91,13 +91,25 @@ bool RunProperties::operator==(const RunProperties& other) const {
          language == other.language;
 }
 
+// Every member counts, so that a document of many different looks does not
+// crowd them under a few hashes.
 size_t RunProperties::SharingHash() const {
+  auto name = [](const RarelySet<std::string>& font) {
+    return font.get() != nullptr ? std::string_view(*font.get()) : std::string_view();
+  };
   size_t seed = 0;
-  HashInto(seed, fonts.ascii);
-  HashInto(seed, bold.value);
-  HashInto(seed, italic.value);
-  HashInto(seed, color.value);
-  HashInto(seed, size.value);
+  HashAllInto(seed, std::string_view(fonts.ascii), name(fonts.hAnsi), name(fonts.eastAsia),
+              name(fonts.cs), fonts.complexScript);
+  HashAllInto(seed, bold.value, italic.value, color.value, size.value, sizeCs.value);
+  HashMemberInto(seed, strike, &Strike::value);
+  HashMemberInto(seed, spacing, &RunSpacing::value);
+  HashMemberInto(seed, stretch, &TextStretch::value);
+  HashMemberInto(seed, position, &VerticalPosition::value);
+  HashMemberInto(seed, underline, &UnderLine::value);
+  HashMemberInto(seed, shading, &CellShading::pattern, &CellShading::color, &CellShading::fill);
+  HashMemberInto(seed, verticalAlignment, &VerticalAlignment::value);
+  HashMemberInto(seed, rtl, &Rtl::value);
+  HashMemberInto(seed, language, &Language::value);
   return seed;
 }
 

@@ -3,6 +3,7 @@
 #ifndef WMLWRITER_PARTS_WORDPROCESSINGMLFONTS_H_
 #define WMLWRITER_PARTS_WORDPROCESSINGMLFONTS_H_
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -18,15 +19,18 @@ class WordProcessingMLFonts : public WordProcessingMLPart {
 
   void AddFont(const Font& font) { fonts.try_emplace(font.fontName, font); }
 
-  // The host's name of the font that a run took last and its name here:
-  // runs mostly come in one font after another, and the next run in the
-  // same font finds its name without converting it again.
+  // The host's names of the fonts that runs took last and their names
+  // here: runs mostly come in one or two fonts after another (a list's
+  // bullets in one, its text in another), and the next run in one of them
+  // finds its name without converting it again.
   struct HostFont {
     bool known = false;
     std::u16string hostName;
     std::string name;
   };
-  HostFont lastRunFont;
+  std::array<HostFont, 4> lastRunFonts;
+  // The entry of lastRunFonts that the next new name takes.
+  size_t nextRunFont = 0;
 
   // <w:fonts> with every font in name order.
   UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,

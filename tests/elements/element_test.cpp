@@ -209,15 +209,18 @@ TEST(SharedGroup, ReadsTheEmptyValueUntilSet) {
 
 TEST(SharedGroup, EqualValuesShareOneCopyAndAChangeStaysWithItsElement) {
   GroupPool<Look> pool;
-  SharedGroup<Look> first, second, third, unset;
-  first.Set().value = 4;
-  second.Set().value = 4;
-  third.Set().value = 6;  // hashes as 4 does, but differs
-  for (SharedGroup<Look>* group : {&first, &second, &third, &unset}) group->ShareFrom(pool);
+  Look four, six;
+  four.value = 4;
+  six.value = 6;  // hashes as 4 does, but differs
+  SharedGroup<Look> first, second, third;
+  first.ShareFrom(pool, four);
+  second.ShareFrom(pool, four);
+  third.ShareFrom(pool, six);
   EXPECT_EQ(&*first, &*second);
   EXPECT_NE(&*first, &*third);
+  EXPECT_NE(&*first, &four);  // the pool keeps a copy
   EXPECT_EQ(third->value, 6);
-  EXPECT_EQ(pool.size(), 2u);  // an unset group puts nothing into the pool
+  EXPECT_EQ(pool.size(), 2u);
 
   second.Set().value = 5;
   EXPECT_EQ(first->value, 4);
@@ -227,8 +230,7 @@ TEST(SharedGroup, EqualValuesShareOneCopyAndAChangeStaysWithItsElement) {
   EXPECT_EQ(first->value, 4);
   // The pool's value stayed as it was: a new equal value still finds it.
   SharedGroup<Look> fourth;
-  fourth.Set().value = 4;
-  fourth.ShareFrom(pool);
+  fourth.ShareFrom(pool, four);
   EXPECT_EQ(&*fourth, &*first);
 }
 

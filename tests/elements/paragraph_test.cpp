@@ -356,6 +356,9 @@ TEST(ParagraphProperties, DifferWhenAnyOneMemberDiffers) {
     ParagraphProperties changed = empty;
     changes[i](changed);
     EXPECT_FALSE(changed == empty) << "change " << i;
+    // Nor share a hash, or a long list of distinct paragraphs would crowd
+    // under few.
+    EXPECT_NE(changed.SharingHash(), empty.SharingHash()) << "change " << i;
     const ParagraphProperties copy = changed;
     EXPECT_TRUE(copy == changed) << "change " << i;
     EXPECT_EQ(copy.SharingHash(), changed.SharingHash()) << "change " << i;
@@ -371,11 +374,12 @@ TEST(ParagraphProperties, DifferWhenAnyOneMemberDiffers) {
 // its own.
 TEST(Paragraph, ParagraphsSharingTheirPropertiesWriteTheSameXml) {
   GroupPool<ParagraphProperties> pool;
+  ParagraphProperties look;
+  look.indentation.left = 360;
   std::vector<std::unique_ptr<Paragraph>> paragraphs;
   for (int i = 0; i < 3; ++i) {
     auto paragraph = std::make_unique<Paragraph>();
-    paragraph->properties.Set().indentation.left = 360;
-    paragraph->properties.ShareFrom(pool);
+    paragraph->properties.ShareFrom(pool, look);
     paragraphs.push_back(std::move(paragraph));
   }
   paragraphs[1]->properties.Set().justification.value = 2;
@@ -386,7 +390,8 @@ TEST(Paragraph, ParagraphsSharingTheirPropertiesWriteTheSameXml) {
               R"(<w:p><w:pPr><w:ind w:left="360"/><w:jc w:val="center"/></w:pPr></w:p>)");
     EXPECT_EQ(XmlOf(*paragraphs[2]), indented);
   }
-  EXPECT_TRUE(pool.WrittenOf(&*paragraphs[2]->properties).written);
+  EXPECT_EQ(paragraphs[2]->properties.written()->times, 2);
+  EXPECT_EQ(paragraphs[1]->properties.written(), nullptr);
 }
 
 TEST(Paragraph, EmptyParagraphIsStillWritten) {

@@ -294,6 +294,8 @@ TEST(RunProperties, DifferWhenAnyOneMemberDiffers) {
     RunProperties changed = empty;
     changes[i](changed);
     EXPECT_FALSE(changed == empty) << "change " << i;
+    // Nor share a hash, or a document of many looks would crowd under few.
+    EXPECT_NE(changed.SharingHash(), empty.SharingHash()) << "change " << i;
     RunProperties full = base;
     changes[i](full);
     const RunProperties copy = full;
@@ -423,12 +425,13 @@ TEST(TextRun, WritesPropertiesTabThenChildrenInOrder) {
 // own, and a run without properties writes none.
 TEST(TextRun, RunsSharingTheirPropertiesWriteTheSameXml) {
   GroupPool<RunProperties> pool;
+  RunProperties look;
+  look.bold.value = 1;
+  look.fonts.ascii = "Arial";
   Paragraph paragraph;
   for (const char* text : {"a", "b", "c", "d"}) {
     auto run = std::make_unique<TextRun>();
-    run->properties.Set().bold.value = 1;
-    run->properties.Set().fonts.ascii = "Arial";
-    run->properties.ShareFrom(pool);
+    run->properties.ShareFrom(pool, look);
     run->AddChild(Text(text));
     paragraph.AddChild(std::move(run));
   }
@@ -450,7 +453,7 @@ TEST(TextRun, RunsSharingTheirPropertiesWriteTheSameXml) {
   const std::string expected = "<w:p>" + run(bold, "a") + run(bold, "b") + run(boldItalic, "c") +
                                run(bold, "d") + run("", "e") + "</w:p>";
   EXPECT_EQ(XmlOf(paragraph), expected);
-  EXPECT_TRUE(pool.WrittenOf(&*static_cast<TextRun&>(*paragraph.children[0]).properties).written);
+  EXPECT_EQ(static_cast<TextRun&>(*paragraph.children[0]).properties.written()->times, 2);
   EXPECT_EQ(XmlOf(paragraph), expected);  // and again from what was kept
   EXPECT_EQ(pool.size(), 1u);
 }
