@@ -5,16 +5,69 @@
 
 #include <wmlwriter/wmlwriter.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "api/trace.h"
 #include "elements/element.h"
 #include "parts/WordProcessingMLDocument.h"
+
+// What dynamic_cast gives from an element to a class T, remembered for
+// each pair of the element's own class (and the place of its Element in
+// it) and T: the exports ask the same few questions of the same few
+// classes on every call, and a failed dynamic_cast walks the class tree
+// and compares the names of its classes each time.
+class RememberedCasts {
+ public:
+  // dynamic_cast<T*>(element); null for null.
+  template <typename T>
+  T* Cast(Element* element) {
+    if (element == nullptr) return nullptr;
+    const Key key{&typeid(*element), &typeid(T), Distance(dynamic_cast<void*>(element), element)};
+    Slot& slot = slots_[SlotOf(key)];
+    if (!(slot.key == key)) {
+      T* cast = dynamic_cast<T*>(element);
+      slot = {key, cast != nullptr, cast == nullptr ? 0 : Distance(element, cast)};
+      return cast;
+    }
+    if (!slot.found) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(element) + slot.offset);
+  }
+
+ private:
+  struct Key {
+    const std::type_info* from;
+    const std::type_info* to;
+    ptrdiff_t placeInObject;
+    bool operator==(const Key& other) const {
+      return from == other.from && to == other.to && placeInObject == other.placeInObject;
+    }
+  };
+  struct Slot {
+    Key key;
+    bool found;
+    ptrdiff_t offset;  // from the element to what the cast gives
+  };
+  static constexpr size_t kSlots = 64;
+
+  static ptrdiff_t Distance(const void* from, const void* to) {
+    return static_cast<const char*>(to) - static_cast<const char*>(from);
+  }
+  static size_t SlotOf(const Key& key) {
+    uint64_t bits = reinterpret_cast<uintptr_t>(key.from) * 0x9E3779B97F4A7C15ULL;
+    bits ^= reinterpret_cast<uintptr_t>(key.to) * 0xC2B2AE3D27D4EB4FULL;
+    bits ^= static_cast<uint64_t>(key.placeInObject);
+    return static_cast<size_t>(bits >> 32) % kSlots;
+  }
+
+  Slot slots_[kSlots] = {};
+};
 
 // The open containers, outermost first; the last entry is the top. Entries
 // point into the document and own nothing; a null entry stands for a
@@ -27,7 +80,7 @@ class ContainerStack {
     headerFooterPositions_.clear();
   }
   void push(Element* entry) {
-    if (dynamic_cast<WordProcessingMLHeaderFooter*>(entry) != nullptr) {
+    if (casts_.Cast<WordProcessingMLHeaderFooter>(entry) != nullptr) {
       headerFooterPositions_.push_back(entries_.size());
     }
     entries_.push_back(entry);
@@ -48,7 +101,7 @@ class ContainerStack {
   // the stack is empty.
   template <typename T>
   T* topAs() const {
-    return dynamic_cast<T*>(top());
+    return casts_.Cast<T>(top());
   }
   // Pops only when the top is a T, or also a null entry when
   // `orNull`; an exit never pops past an entry of another kind.
@@ -79,6 +132,7 @@ class ContainerStack {
   // The positions in `entries_` of the header and footer parts, outermost
   // first.
   std::vector<size_t> headerFooterPositions_;
+  mutable RememberedCasts casts_;
 };
 
 // The document under construction; null when there is none.

@@ -16,6 +16,14 @@ struct FakeParagraph : Element {
 struct FakeTable : Element {
   FakeTable() : Element("w:tbl") {}
 };
+// A paragraph of a class of its own, and one whose Element is not at its
+// start.
+struct FakeDropCap : FakeParagraph {};
+struct Tagged {
+  virtual ~Tagged() = default;
+  int tag = 7;
+};
+struct FakeTaggedParagraph : Tagged, FakeParagraph {};
 
 MAVERR ThrownBy(void (*body)()) {
   try {
@@ -115,6 +123,33 @@ TEST(ContainerStack, TypeTestsOfTheTop) {
   EXPECT_EQ(stack.topAs<FakeTable>(), nullptr);
   stack.clear();
   EXPECT_TRUE(stack.empty());
+}
+
+// The stack remembers its casts by class: asked again and in any order,
+// it answers as dynamic_cast does, for derived classes and for an Element
+// that is not at the start of its object too.
+TEST(ContainerStack, RememberedTypeTestsAnswerAsDynamicCast) {
+  FakeParagraph paragraph;
+  FakeTable table;
+  FakeDropCap dropCap;
+  FakeTaggedParagraph tagged;
+  Element* entries[] = {&paragraph, &table, &dropCap, &tagged, nullptr};
+  ContainerStack stack;
+  for (int round = 0; round < 3; ++round) {
+    for (Element* entry : entries) {
+      stack.push(entry);
+      EXPECT_EQ(stack.topAs<FakeParagraph>(), dynamic_cast<FakeParagraph*>(entry));
+      EXPECT_EQ(stack.topAs<FakeTable>(), dynamic_cast<FakeTable*>(entry));
+      EXPECT_EQ(stack.topAs<FakeDropCap>(), dynamic_cast<FakeDropCap*>(entry));
+      EXPECT_EQ(stack.topAs<Tagged>(), dynamic_cast<Tagged*>(entry));
+      EXPECT_EQ(stack.topAs<WordProcessingMLHeaderFooter>(), nullptr);
+      stack.pop();
+    }
+  }
+  stack.push(&tagged);
+  ASSERT_NE(stack.topAs<Tagged>(), nullptr);
+  EXPECT_EQ(stack.topAs<Tagged>()->tag, 7);
+  EXPECT_NE(static_cast<void*>(stack.topAs<FakeParagraph>()), static_cast<void*>(&tagged));
 }
 
 }  // namespace
