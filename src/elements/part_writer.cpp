@@ -181,7 +181,7 @@ class PartWriter {
     PutLiteral("\"");
   }
 
-  void PutName(xmlNsPtr ns, const xmlChar* name) {
+  [[gnu::always_inline]] void PutName(xmlNsPtr ns, const xmlChar* name) {
     if (ns != nullptr && ns->prefix != nullptr) {
       Put(Chars(ns->prefix));
       PutLiteral(":");
@@ -261,16 +261,34 @@ class PartWriter {
     }
     char* to = buffer_.get() + used_;
     used_ += length;
-    if (length >= 8 && length <= 16) {
-      // Most pieces are names and short values: two overlapping words.
+    // Most pieces are names and short values: copied without a call.
+    if (length <= 16) {
+      CopyShort(to, bytes, length);
+      return;
+    }
+    std::memcpy(to, bytes, length);
+  }
+
+  // Two overlapping words of 8 or 4 bytes, or the first, middle and last
+  // byte.
+  static void CopyShort(char* to, const char* bytes, size_t length) {
+    if (length >= 8) {
       uint64_t head, tail;
       std::memcpy(&head, bytes, 8);
       std::memcpy(&tail, bytes + length - 8, 8);
       std::memcpy(to, &head, 8);
       std::memcpy(to + length - 8, &tail, 8);
-      return;
+    } else if (length >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, bytes, 4);
+      std::memcpy(&tail, bytes + length - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + length - 4, &tail, 4);
+    } else if (length > 0) {
+      to[0] = bytes[0];
+      to[length / 2] = bytes[length / 2];
+      to[length - 1] = bytes[length - 1];
     }
-    std::memcpy(to, bytes, length);
   }
 
   void PutBeyondBuffer(const char* bytes, size_t length) {
