@@ -387,6 +387,8 @@ struct WrittenGroup {
 // stands. A group written once, as most of a long list's paragraphs are,
 // costs nothing more. For a group whose value never changes and whose XML
 // does not depend on the part it is written in.
+// REQUIRES: the XML kept in `memo` stays as it is until the part is
+// written and freed (the part's nodes hold it, not a copy).
 void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
                      WrittenGroup& memo);
 

@@ -76,6 +76,19 @@ class PartArena {
     return NewTextNodeIn(arena_, document, text, length);
   }
 
+  // A text node of `document` that holds `text` itself instead of a copy,
+  // not yet linked.
+  // REQUIRES: `text` stays unchanged as long as the node.
+  xmlNodePtr NewTextNodeHolding(xmlDoc* document, const char* text) {
+    auto* node = New<xmlNode>();
+    node->type = XML_TEXT_NODE;
+    node->name = xmlStringText;
+    node->doc = document;
+    // Read only: the part's nodes are never changed once made.
+    node->content = reinterpret_cast<xmlChar*>(const_cast<char*>(text));
+    return node;
+  }
+
   // Appends the attribute `name` with `value` (none for null) to the
   // element `node`, sharing the value and the list where it can.
   void AddAttribute(xmlNodePtr node, const char* name, const char* value);

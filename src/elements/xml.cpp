@@ -85,10 +85,9 @@ void SetText(xmlNodePtr node, std::string_view raw) {
   AppendChild(node, PartArena::Of(node->doc).NewTextNode(node->doc, raw.data(), length));
 }
 
-void AppendMarkup(xmlNodePtr parent, std::string_view markup) {
+void AppendMarkup(xmlNodePtr parent, const std::string& markup) {
   if (parent == nullptr || markup.empty()) return;
-  xmlNodePtr node =
-      PartArena::Of(parent->doc).NewTextNode(parent->doc, markup.data(), markup.size());
+  xmlNodePtr node = PartArena::Of(parent->doc).NewTextNodeHolding(parent->doc, markup.c_str());
   // libxml2's name for text that is written without escaping.
   node->name = xmlStringTextNoenc;
   AppendChild(parent, node);

@@ -18,6 +18,7 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 // Frees a part document with every node of it; nothing for null.
@@ -45,10 +46,13 @@ void SetAttr(xmlNodePtr node, const char* name, const char* value);
 // saved text, escaped by the serialiser, reads back as it.
 void SetText(xmlNodePtr node, std::string_view raw);
 
-// Appends to `parent` a copy of `markup`, serialised as it stands, without
-// escaping: the XML of nodes written before, given again.
-// REQUIRES: `markup` is well-formed element content.
-void AppendMarkup(xmlNodePtr parent, std::string_view markup);
+// Appends to `parent` `markup`, serialised as it stands, without escaping:
+// the XML of nodes written before, given again. The node holds the text
+// itself, not a copy, since most runs and paragraphs of a document give
+// one of a few remembered texts.
+// REQUIRES: `markup` is well-formed element content and stays unchanged
+// until the part is written and freed.
+void AppendMarkup(xmlNodePtr parent, const std::string& markup);
 
 // Moves the children of `parent` from `first` to the last one so that they
 // follow `after` (an earlier child of `parent`), or come first for a null
