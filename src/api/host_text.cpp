@@ -1,6 +1,11 @@
 #include "api/host_text.h"
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -47,14 +52,22 @@ uint32_t FromWindows1252(uint8_t byte) {
   return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;
 }
 
-// Whether the units hold no control character and no surrogate, which
+// Whether eight units hold no control character and no surrogate, which
 // holds for nearly all of nearly every text.
-bool AllPlain(const char16_t* units, size_t count) {
+bool AllPlain(const char16_t* units) {
+#if defined(__SSE2__)
+  // A unit is plain when, less 0x20, it is at most 0xD7DF: then taking
+  // 0xD7DF off it, stopping at zero, leaves zero.
+  __m128i block;
+  std::memcpy(&block, units, sizeof block);
+  __m128i shifted = _mm_sub_epi16(block, _mm_set1_epi16(0x20));
+  __m128i beyond = _mm_subs_epu16(shifted, _mm_set1_epi16(static_cast<int16_t>(0xD7DF)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF;
+#else
   bool plain = true;
-  for (size_t k = 0; k < count; ++k) {
-    plain &= static_cast<char16_t>(units[k] - 0x20) < 0xD800 - 0x20;
-  }
+  for (size_t k = 0; k < 8; ++k) plain &= static_cast<char16_t>(units[k] - 0x20) < 0xD800 - 0x20;
   return plain;
+#endif
 }
 
 // The length of the longest start of `text` that XML carries unchanged.
@@ -62,7 +75,7 @@ size_t CarriedPrefix(std::u16string_view text) {
   // Eight units at a time while they are all plain ...
   constexpr size_t kBlock = 8;
   size_t i = 0;
-  while (i + kBlock <= text.size() && AllPlain(text.data() + i, kBlock)) i += kBlock;
+  while (i + kBlock <= text.size() && AllPlain(text.data() + i)) i += kBlock;
   // ... then one at a time.
   while (i < text.size()) {
     char16_t unit = text[i];
