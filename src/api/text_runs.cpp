@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "api/char_format.h"
@@ -23,30 +24,37 @@ constexpr uint32_t kHyperlinkRun = 0x2000;
 // `_PARAGRAPHFORMAT::breakType`: no break before the paragraph.
 constexpr int32_t kNoBreakBefore = 2;
 
-bool EndsWith(const std::u16string& text, char16_t unit) {
+bool EndsWith(std::u16string_view text, char16_t unit) {
   return !text.empty() && text.back() == unit;
 }
 
-// Puts the content of `text` into `run` and gives the number of UTF-16
-// units that the run carries. A one-unit text is never shortened: a lone
+// Puts the content of the host's `hostText` into `run`; whether the run
+// then carries text (or a tab). A one-unit text is never shortened: a lone
 // "-" stays a hyphen and a lone line feed stays text.
-size_t FillRun(TextRun& run, std::u16string text, const _CHARFORMAT& format) {
+bool FillRun(TextRun& run, const char16_t* hostText, const _CHARFORMAT& format) {
+  std::u16string_view text(hostText);
   bool softHyphen = false;
   if (text.size() > 1 && EndsWith(text, u'-') && (format.effects & kTrailingSoftHyphen) != 0) {
-    text.pop_back();
+    text.remove_suffix(1);
     softHyphen = true;
   }
-  if (text.size() > 1 && EndsWith(text, u'\n')) text.pop_back();
+  if (text.size() > 1 && EndsWith(text, u'\n')) text.remove_suffix(1);
 
-  size_t units = 0;
+  bool carriesText = false;
   if (text == u"\t") {
     run.hasTab = true;
-    units = 1;
+    carriesText = true;
   } else if (!text.empty()) {
-    // The run's own copy of the host text is filtered where it is.
-    RemoveUnitsXmlCannotCarry(text);
-    units = text.size();
-    if (units != 0) run.AddChild(std::make_unique<RunText>(Utf8Str(text.c_str()).text));
+    // What XML cannot carry is left out on the way to UTF-8; a text of
+    // nothing else carries nothing. An untrimmed text takes the way of
+    // zero-terminated texts, quicker for short ASCII ones.
+    const std::string utf8 = text.size() == std::char_traits<char16_t>::length(hostText)
+                                 ? XmlTextFromHost(hostText)
+                                 : XmlTextFromHost(text.data(), text.size());
+    if (!utf8.empty()) {
+      run.AddChild(std::make_unique<RunText>(utf8));
+      carriesText = true;
+    }
   }
 
   if (softHyphen) run.AddChild(std::make_unique<SoftHyphen>());
@@ -56,7 +64,7 @@ size_t FillRun(TextRun& run, std::u16string text, const _CHARFORMAT& format) {
   if ((format.flags & kHyperlinkRun) != 0 && !currentHyperlinkId.empty()) {
     run.hyperLink.Set().relationshipId = currentHyperlinkId;
   }
-  return units;
+  return carriesText;
 }
 
 // The first run of a drop-cap paragraph is its letter; the rest of the text
@@ -95,13 +103,13 @@ void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
   containerStack.push(&dropCap);
 }
 
-void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, size_t units,
+void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, bool carriesText,
                _PARAGRAPHFORMAT* paragraphFormat) {
   if (run->properties->rtl.HasContent() && run->properties->rtl.get()->value == 1)
     paragraph.properties.Set().bidi.Set().value = 1;
   // A run without text leaves only its look, which the paragraph mark takes.
   if (!paragraph.properties->suppressIndentation) {
-    if (units != 0) {
+    if (carriesText) {
       paragraph.AddChild(std::move(run));
     } else {
       paragraph.properties.Set().runProperties = *run->properties;
@@ -109,7 +117,7 @@ void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, size_t units,
     return;
   }
   // A drop-cap paragraph waits for a run with text to be its letter.
-  if (units != 0) SplitDropCap(paragraph, std::move(run), paragraphFormat);
+  if (carriesText) SplitDropCap(paragraph, std::move(run), paragraphFormat);
 }
 
 }  // namespace
@@ -121,9 +129,9 @@ bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* par
     RunProperties look;
     ApplyCharFormat(look, *format);
     run->properties.ShareFrom(CurrentDocument().runLooks, std::move(look));
-    size_t units = FillRun(*run, text != nullptr ? text : u"", *format);
+    const bool carriesText = FillRun(*run, text != nullptr ? text : u"", *format);
     if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
-      AppendRun(*paragraph, std::move(run), units, paragraphFormat);
+      AppendRun(*paragraph, std::move(run), carriesText, paragraphFormat);
     }
     return true;
   });

@@ -474,6 +474,21 @@ class GroupPool {
   // Entries stay where they are.
   template <typename Value>
   Entry& Intern(Value&& value) {
+    // Most runs look like one of the last few, and comparing with them
+    // costs less than hashing.
+    for (Entry* entry : recent_) {
+      if (entry != nullptr && *entry->value == value) return *entry;
+    }
+    Entry& entry = Find(std::forward<Value>(value));
+    recent_[nextRecent_] = &entry;
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    return entry;
+  }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  template <typename Value>
+  Entry& Find(Value&& value) {
     const size_t hash = value.SharingHash();
     auto [at, end] = entries_.equal_range(hash);
     for (; at != end; ++at) {
@@ -482,11 +497,12 @@ class GroupPool {
     auto held = std::make_shared<T>(std::forward<Value>(value));
     return entries_.emplace(hash, Entry{std::move(held), {}})->second;
   }
-  size_t size() const { return entries_.size(); }
 
- private:
   // By their SharingHash.
   std::unordered_multimap<size_t, Entry> entries_;
+  // The entries found last, the oldest at nextRecent_.
+  std::array<Entry*, 4> recent_{};
+  size_t nextRecent_ = 0;
 };
 
 // The shapes of the value elements <name w:val/> that the property groups

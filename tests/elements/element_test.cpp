@@ -234,6 +234,18 @@ TEST(SharedGroup, EqualValuesShareOneCopyAndAChangeStaysWithItsElement) {
   EXPECT_EQ(&*fourth, &*first);
 }
 
+TEST(SharedGroup, AValueFoundLongAgoIsStillShared) {
+  GroupPool<Look> pool;
+  std::vector<SharedGroup<Look>> groups(20);
+  for (int i = 0; i < 20; ++i) {
+    Look look;
+    look.value = i % 10;  // ten looks, each twice, far apart
+    groups[i].ShareFrom(pool, look);
+  }
+  EXPECT_EQ(pool.size(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(&*groups[i], &*groups[i + 10]) << i;
+}
+
 // Records the order in which elements are destroyed.
 struct Tracked : Element {
   std::vector<int>* log;
