@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "api/frame.h"
 #include "api/host_text.h"
@@ -77,7 +78,7 @@ Font FontOf(const _CHARFORMAT& format) {
 // in the same font has nothing to add).
 const std::string& RunFontName(const _CHARFORMAT& format) {
   WordProcessingMLFonts& table = CurrentDocument().fonts;
-  const char16_t* hostName = format.fontName != nullptr ? format.fontName : u"";
+  const std::u16string_view hostName(format.fontName != nullptr ? format.fontName : u"");
   for (const WordProcessingMLFonts::HostFont& last : table.lastRunFonts) {
     if (last.known && last.hostName == hostName) return last.name;
   }
@@ -85,7 +86,7 @@ const std::string& RunFontName(const _CHARFORMAT& format) {
   table.AddFont(font);
   WordProcessingMLFonts::HostFont& taken = table.lastRunFonts[table.nextRunFont];
   table.nextRunFont = (table.nextRunFont + 1) % table.lastRunFonts.size();
-  taken = {true, hostName, font.fontName};
+  taken = {true, std::u16string(hostName), font.fontName};
   return taken.name;
 }
 
