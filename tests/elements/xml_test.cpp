@@ -276,6 +276,49 @@ TEST(PartDocument, ManyDistinctValuesAndListsStayCorrect) {
   EXPECT_EQ(AttributesOf(xml, "w:x"), expected);
 }
 
+// Values of every length up to past the short ones, each one differing
+// from the others of its length in a single byte, keep their own texts.
+TEST(PartDocument, ValuesThatDifferInOneByteStayApart) {
+  UniqueXmlDoc document = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(document.get());
+  std::vector<std::string> expected;
+  for (size_t length = 1; length <= 20; ++length) {
+    for (size_t changed = 0; changed <= length; ++changed) {
+      std::string value(length, 'a');
+      if (changed < length) value[changed] = 'b';
+      for (int twice = 0; twice < 2; ++twice) {
+        SetAttr(NewChild(root, "w:x"), "w:val", value.c_str());
+        expected.push_back("w:val=\"" + value + "\"");
+      }
+    }
+  }
+  std::string xml = WrittenByPart(document.get());
+  EXPECT_EQ(xml, SavedByLibxml2(document.get()));
+  EXPECT_EQ(AttributesOf(xml, "w:x"), expected);
+}
+
+// The serialiser keeps the text of a shared attribute list once written;
+// a list that it wrote across the end of its buffer is written again
+// instead, and so is one too long for the buffer.
+TEST(PartDocument, SharedListsWriteAlikeEveryTime) {
+  UniqueXmlDoc document = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(document.get());
+  // The buffer holds 64 KB: the second value ends a buffer in its middle,
+  // the third is handed on at once, the last fills the buffer nearly alone.
+  const std::string values[] = {"short & <escaped>", std::string(30000, 'm') + "\"",
+                                std::string(100000, 'l') + "\t", std::string(65520, 'k')};
+  for (int round = 0; round < 4; ++round) {
+    for (const std::string& value : values) {
+      xmlNodePtr node = NewChild(root, "w:x");
+      SetAttr(node, "w:a", value.c_str());
+      SetAttr(node, "w:b", "1");
+    }
+  }
+  const std::string expected = SavedByLibxml2(document.get());
+  EXPECT_EQ(WrittenByPart(document.get()), expected);
+  EXPECT_EQ(WrittenByPart(document.get()), expected);
+}
+
 TEST(PartDocument, NamesMayComeFromReusedBuffers) {
   UniqueXmlDoc document = NewPartDocument("w:document");
   xmlNodePtr root = xmlDocGetRootElement(document.get());
