@@ -11,80 +11,82 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "api/trace.h"
+#include "elements/drawing.h"
 #include "elements/element.h"
+#include "elements/paragraph.h"
+#include "elements/section.h"
+#include "elements/table.h"
+#include "elements/vml.h"
 #include "parts/WordProcessingMLDocument.h"
+#include "parts/WordProcessingMLHeaderFooter.h"
 
-// What dynamic_cast gives from an element to a class T, remembered for
-// each pair of the element's own class (and the place of its Element in
-// it) and T: the exports ask the same few questions of the same few
-// classes on every call, and a failed dynamic_cast walks the class tree
-// and compares the names of its classes each time.
-class RememberedCasts {
- public:
-  // dynamic_cast<T*>(element); null for null.
-  template <typename T>
-  T* Cast(Element* element) {
-    if (element == nullptr) return nullptr;
-    const Key key{&typeid(*element), &typeid(T), Distance(dynamic_cast<void*>(element), element)};
-    Slot& slot = slots_[SlotOf(key)];
-    if (!(slot.key == key)) {
-      T* cast = dynamic_cast<T*>(element);
-      slot = {key, cast != nullptr, cast == nullptr ? 0 : Distance(element, cast)};
-      return cast;
-    }
-    if (!slot.found) return nullptr;
-    return reinterpret_cast<T*>(reinterpret_cast<char*>(element) + slot.offset);
-  }
-
- private:
-  struct Key {
-    const std::type_info* from;
-    const std::type_info* to;
-    ptrdiff_t placeInObject;
-    bool operator==(const Key& other) const {
-      return from == other.from && to == other.to && placeInObject == other.placeInObject;
-    }
-  };
-  struct Slot {
-    Key key;
-    bool found;
-    ptrdiff_t offset;  // from the element to what the cast gives
-  };
-  static constexpr size_t kSlots = 64;
-
-  static ptrdiff_t Distance(const void* from, const void* to) {
-    return static_cast<const char*>(to) - static_cast<const char*>(from);
-  }
-  static size_t SlotOf(const Key& key) {
-    uint64_t bits = reinterpret_cast<uintptr_t>(key.from) * 0x9E3779B97F4A7C15ULL;
-    bits ^= reinterpret_cast<uintptr_t>(key.to) * 0xC2B2AE3D27D4EB4FULL;
-    bits ^= static_cast<uint64_t>(key.placeInObject);
-    return static_cast<size_t>(bits >> 32) % kSlots;
-  }
-
-  Slot slots_[kSlots] = {};
+// The classes of the containers that the exports open.
+enum class ContainerKind : uint8_t {
+  kNull,  // a container opened where there was no place for it
+  kSection,
+  kHeader,
+  kFooter,
+  kTable,
+  kCell,
+  kParagraph,
+  kTextBox,
+  kDrawing,
+  kAnchorDrawing,
 };
+
+// The kind of a container pushed as a T; kNull for any other class, which
+// the stack neither takes nor is asked for. Nothing derives from these
+// classes, so an entry's kind answers as a dynamic_cast would.
+template <typename T>
+constexpr ContainerKind ContainerKindOf() {
+  if constexpr (std::is_same_v<T, Section>) return ContainerKind::kSection;
+  if constexpr (std::is_same_v<T, WordProcessingMLHeader>) return ContainerKind::kHeader;
+  if constexpr (std::is_same_v<T, WordProcessingMLFooter>) return ContainerKind::kFooter;
+  if constexpr (std::is_same_v<T, Table>) return ContainerKind::kTable;
+  if constexpr (std::is_same_v<T, Cell>) return ContainerKind::kCell;
+  if constexpr (std::is_same_v<T, Paragraph>) return ContainerKind::kParagraph;
+  if constexpr (std::is_same_v<T, TextBox>) return ContainerKind::kTextBox;
+  if constexpr (std::is_same_v<T, Drawing>) return ContainerKind::kDrawing;
+  if constexpr (std::is_same_v<T, AnchorDrawing>) return ContainerKind::kAnchorDrawing;
+  return ContainerKind::kNull;
+}
 
 // The open containers, outermost first; the last entry is the top. Entries
 // point into the document and own nothing; a null entry stands for a
 // container that was opened while there was no place for it, so that its
 // exit still finds something to pop.
+//
+// Each entry keeps the kind of container it was pushed as: the exports ask
+// what the top is several times for every paragraph and run, and a
+// comparison answers that where a dynamic_cast would walk the class tree.
 class ContainerStack {
  public:
+  struct Entry {
+    Element* container;
+    ContainerKind kind;
+  };
+
   void clear() {
     entries_.clear();
     headerFooterPositions_.clear();
   }
-  void push(Element* entry) {
-    if (casts_.Cast<WordProcessingMLHeaderFooter>(entry) != nullptr) {
+  template <typename T>
+  void push(T* container) {
+    constexpr ContainerKind kind = ContainerKindOf<T>();
+    static_assert(kind != ContainerKind::kNull, "not a class of container");
+    if (container == nullptr) {
+      push(nullptr);
+      return;
+    }
+    if (kind == ContainerKind::kHeader || kind == ContainerKind::kFooter) {
       headerFooterPositions_.push_back(entries_.size());
     }
-    entries_.push_back(entry);
+    entries_.push_back({container, kind});
   }
+  void push(std::nullptr_t) { entries_.push_back({nullptr, ContainerKind::kNull}); }
   void pop() {
     if (entries_.empty()) return;
     entries_.pop_back();
@@ -94,14 +96,16 @@ class ContainerStack {
   }
   bool empty() const { return entries_.empty(); }
   size_t size() const { return entries_.size(); }
-  // The top entry; null for an empty stack and for a null entry.
-  Element* top() const { return entries_.empty() ? nullptr : entries_.back(); }
-  bool topIsNull() const { return !entries_.empty() && entries_.back() == nullptr; }
-  // The top as a T, or null when the top is of another class, null, or
-  // the stack is empty.
+  bool topIsNull() const {
+    return !entries_.empty() && entries_.back().kind == ContainerKind::kNull;
+  }
+  // The top as a T (a WordProcessingMLHeaderFooter for a header or a
+  // footer), or null when the top is of another class, null, or the stack
+  // is empty.
   template <typename T>
   T* topAs() const {
-    return casts_.Cast<T>(top());
+    if (!IsA<T>(topKind())) return nullptr;
+    return static_cast<T*>(entries_.back().container);
   }
   // Pops only when the top is a T, or also a null entry when
   // `orNull`; an exit never pops past an entry of another kind.
@@ -109,13 +113,13 @@ class ContainerStack {
   void popIf(bool orNull) {
     if (topAs<T>() != nullptr || (orNull && topIsNull())) pop();
   }
-  // Replaces every entry that points at `destroyed` (a paragraph absorbed
-  // into the next one, or a text box that a picture replaced) by
-  // `replacement`, which may be null. Header and footer parts are never
-  // destroyed while open, so their positions stay.
-  void replace(const Element* destroyed, Element* replacement) {
-    for (Element*& entry : entries_) {
-      if (entry == destroyed) entry = replacement;
+  // Makes every entry that points at `destroyed` (a paragraph absorbed
+  // into the next one, or a text box that a picture replaced) a null
+  // entry. Header and footer parts are never destroyed while open, so
+  // their positions stay.
+  void replaceByNull(const Element* destroyed) {
+    for (Entry& entry : entries_) {
+      if (entry.container == destroyed) entry = {nullptr, ContainerKind::kNull};
     }
   }
   // The header or footer part nearest the top, or null when none is open.
@@ -123,16 +127,30 @@ class ContainerStack {
   // the stack is.
   WordProcessingMLHeaderFooter* innermostHeaderFooter() const {
     if (headerFooterPositions_.empty()) return nullptr;
-    return static_cast<WordProcessingMLHeaderFooter*>(entries_[headerFooterPositions_.back()]);
+    return static_cast<WordProcessingMLHeaderFooter*>(
+        entries_[headerFooterPositions_.back()].container);
   }
-  const std::vector<Element*>& entries() const { return entries_; }
+  const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  std::vector<Element*> entries_;
+  // The kind of the top entry; kNull for an empty stack too.
+  ContainerKind topKind() const {
+    return entries_.empty() ? ContainerKind::kNull : entries_.back().kind;
+  }
+  template <typename T>
+  static bool IsA(ContainerKind kind) {
+    if constexpr (std::is_same_v<T, WordProcessingMLHeaderFooter>) {
+      return kind == ContainerKind::kHeader || kind == ContainerKind::kFooter;
+    } else {
+      static_assert(ContainerKindOf<T>() != ContainerKind::kNull, "not a class of container");
+      return kind == ContainerKindOf<T>();
+    }
+  }
+
+  std::vector<Entry> entries_;
   // The positions in `entries_` of the header and footer parts, outermost
   // first.
   std::vector<size_t> headerFooterPositions_;
-  mutable RememberedCasts casts_;
 };
 
 // The document under construction; null when there is none.

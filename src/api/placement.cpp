@@ -18,7 +18,7 @@ Paragraph& AppendAbsorbing(Story& story, std::unique_ptr<Paragraph> paragraph) {
   const size_t blocksBefore = story.blocks.size();
   Paragraph& stored = story.AppendParagraph(std::move(paragraph));
   if (previous != nullptr && story.blocks.size() == blocksBefore) {
-    containerStack.replace(previous, nullptr);
+    containerStack.replaceByNull(previous);
   }
   return stored;
 }
@@ -54,7 +54,7 @@ bool IsRunCarrying(const Element* child, const Element& object) {
 bool ReplaceTopTextBox(TextBox& box, std::unique_ptr<TextRun> run) {
   Paragraph* carrier = CarrierOfTopTextBox();
   if (carrier == nullptr) return false;
-  containerStack.replace(&box, nullptr);
+  containerStack.replaceByNull(&box);
   if (IsRunCarrying(carrier->children.back(), box)) carrier->RemoveLastChild();
   carrier->AddChild(std::move(run));
   return true;

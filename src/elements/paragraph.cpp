@@ -1,5 +1,6 @@
 #include "elements/paragraph.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "elements/field.h"
@@ -242,15 +243,18 @@ xmlNodePtr ParagraphProperties::Write(WordProcessingMLDocument* document, xmlNod
 
 namespace {
 
-bool IsObjectRun(const Element* child) {
-  const auto* run = dynamic_cast<const TextRun*>(child);
-  return run != nullptr && run->CarriesOnlyObjects();
+// The child as a run, or null. A paragraph asks this of every child it
+// takes, and as nothing derives from TextRun (it is final), comparing the
+// child's exact class answers it for much less than a dynamic_cast.
+const TextRun* AsRun(const Element* child) {
+  return typeid(*child) == typeid(TextRun) ? static_cast<const TextRun*>(child) : nullptr;
 }
+
+bool IsObjectRun(const TextRun* run) { return run != nullptr && run->CarriesOnlyObjects(); }
 
 // How a child changes the number of open form fields: +1 for the begin of a
 // check box or a text input, -1 for an end that closes one, else 0.
-int FormFieldStep(const Element* child) {
-  const auto* run = dynamic_cast<const TextRun*>(child);
+int FormFieldStep(const TextRun* run) {
   if (run == nullptr || run->formObject == nullptr) return 0;
   const Element* mark = run->formObject.get();
   if (dynamic_cast<const CheckBoxBegin*>(mark) != nullptr ||
@@ -264,15 +268,17 @@ int FormFieldStep(const Element* child) {
 }  // namespace
 
 void Paragraph::Count(const Element* child) {
-  if (!IsObjectRun(child)) ++otherChildren_;
-  const int step = FormFieldStep(child);
+  const TextRun* run = AsRun(child);
+  if (!IsObjectRun(run)) ++otherChildren_;
+  const int step = FormFieldStep(run);
   if (step > 0) ++openFormFields_;
   if (step < 0 && openFormFields_ > 0) --openFormFields_;
 }
 
 void Paragraph::Uncount(const Element* child) {
-  if (!IsObjectRun(child)) --otherChildren_;
-  const int step = FormFieldStep(child);
+  const TextRun* run = AsRun(child);
+  if (!IsObjectRun(run)) --otherChildren_;
+  const int step = FormFieldStep(run);
   if (step > 0 && openFormFields_ > 0) --openFormFields_;
   if (step < 0) ++openFormFields_;
 }

@@ -282,7 +282,7 @@ class HyperlinkScope {
 // object replaces the whole run; a run of a hyperlink is wrapped in its own
 // w:hyperlink. Destroying the run destroys the children first to last, then
 // the form object, then the members.
-class TextRun : public Element {
+class TextRun final : public Element {
  public:
   // Most runs look like others, and runs with equal properties share one
   // copy of them.

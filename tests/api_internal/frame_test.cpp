@@ -5,25 +5,12 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "elements/vml.h"
 
 namespace {
-
-struct FakeParagraph : Element {
-  FakeParagraph() : Element("w:p") {}
-};
-struct FakeTable : Element {
-  FakeTable() : Element("w:tbl") {}
-};
-// A paragraph of a class of its own, and one whose Element is not at its
-// start.
-struct FakeDropCap : FakeParagraph {};
-struct Tagged {
-  virtual ~Tagged() = default;
-  int tag = 7;
-};
-struct FakeTaggedParagraph : Tagged, FakeParagraph {};
 
 MAVERR ThrownBy(void (*body)()) {
   try {
@@ -58,7 +45,7 @@ TEST_F(ExportFrame, AnyExceptionReachesTheHostAsMaverrAndDestroysTheDocument) {
 }
 
 TEST_F(ExportFrame, ForgetsTheOpenContainersWithTheDocumentButKeepsTheHyperlink) {
-  FakeParagraph paragraph;
+  Paragraph paragraph;
   containerStack.push(&paragraph);
   currentHyperlinkId = "dhId3";
   ThrownBy([] { throw std::bad_alloc(); });
@@ -88,68 +75,140 @@ TEST_F(ExportFrame, NewDocumentRestartsTheShapeCounters) {
 }
 
 TEST(ContainerStack, ExitsPopOnlyTheirOwnKindOrANullEntry) {
-  FakeParagraph paragraph;
-  FakeTable table;
+  Paragraph paragraph;
+  Table table;
+  enum Pushed { kParagraph, kTable, kNull };
   struct Case {
     const char* what;
-    std::vector<Element*> entries;
+    std::vector<Pushed> entries;
     bool orNull;
     size_t sizeAfterParagraphExit;
   } cases[] = {
-      {"paragraph on top", {&table, &paragraph}, true, 1},
-      {"table on top", {&paragraph, &table}, true, 2},
-      {"null on top, exit takes null", {&table, nullptr}, true, 1},
-      {"null on top, exit does not take null", {&table, nullptr}, false, 2},
+      {"paragraph on top", {kTable, kParagraph}, true, 1},
+      {"table on top", {kParagraph, kTable}, true, 2},
+      {"null on top, exit takes null", {kTable, kNull}, true, 1},
+      {"null on top, exit does not take null", {kTable, kNull}, false, 2},
       {"empty stack", {}, true, 0},
   };
   for (const Case& c : cases) {
     ContainerStack stack;
-    for (Element* entry : c.entries) stack.push(entry);
-    stack.popIf<FakeParagraph>(c.orNull);
+    for (Pushed entry : c.entries) {
+      if (entry == kParagraph) stack.push(&paragraph);
+      if (entry == kTable) stack.push(&table);
+      if (entry == kNull) stack.push(nullptr);
+    }
+    stack.popIf<Paragraph>(c.orNull);
     EXPECT_EQ(stack.size(), c.sizeAfterParagraphExit) << c.what;
   }
 }
 
 TEST(ContainerStack, TypeTestsOfTheTop) {
-  FakeParagraph paragraph;
+  Paragraph paragraph;
   ContainerStack stack;
-  EXPECT_EQ(stack.topAs<FakeParagraph>(), nullptr);
+  EXPECT_EQ(stack.topAs<Paragraph>(), nullptr);
   EXPECT_FALSE(stack.topIsNull());
   stack.push(nullptr);
-  EXPECT_EQ(stack.topAs<FakeParagraph>(), nullptr);
+  EXPECT_EQ(stack.topAs<Paragraph>(), nullptr);
+  EXPECT_TRUE(stack.topIsNull());
+  // A container pushed through a null pointer of its class is a null entry.
+  stack.push(static_cast<Paragraph*>(nullptr));
+  EXPECT_EQ(stack.topAs<Paragraph>(), nullptr);
   EXPECT_TRUE(stack.topIsNull());
   stack.push(&paragraph);
-  EXPECT_EQ(stack.topAs<FakeParagraph>(), &paragraph);
-  EXPECT_EQ(stack.topAs<FakeTable>(), nullptr);
+  EXPECT_EQ(stack.topAs<Paragraph>(), &paragraph);
+  EXPECT_EQ(stack.topAs<Table>(), nullptr);
+  EXPECT_FALSE(stack.topIsNull());
   stack.clear();
   EXPECT_TRUE(stack.empty());
 }
 
-// The stack remembers its casts by class: asked again and in any order,
-// it answers as dynamic_cast does, for derived classes and for an Element
-// that is not at the start of its object too.
-TEST(ContainerStack, RememberedTypeTestsAnswerAsDynamicCast) {
-  FakeParagraph paragraph;
-  FakeTable table;
-  FakeDropCap dropCap;
-  FakeTaggedParagraph tagged;
-  Element* entries[] = {&paragraph, &table, &dropCap, &tagged, nullptr};
+// A section with a header and a footer part to push.
+class ContainerStackOfParts : public ::testing::Test {
+ protected:
+  WordProcessingMLDocument document;
+  Section section;
+  WordProcessingMLHeader& header = document.AddHeaderPart(kEveryPage, section);
+  WordProcessingMLFooter& footer = document.AddFooterPart(kEveryPage, section);
+
+  static constexpr auto kEveryPage = static_cast<_LE_WHEREVISIBLE>(0);
+};
+
+// Each entry answers as the class it was pushed as and as nothing else;
+// a header and a footer also answer as a header or footer part.
+TEST_F(ContainerStackOfParts, TheTopIsExactlyTheClassItWasPushedAs) {
+  Table table;
+  Cell cell;
+  Paragraph paragraph;
+  TextBox textBox;
+  Drawing drawing;
+  AnchorDrawing anchor;
+  // One letter for each class that answered, in the order asked below.
+  const auto answers = [](const ContainerStack& stack) {
+    std::string answered;
+    if (stack.topAs<Section>() != nullptr) answered += 's';
+    if (stack.topAs<WordProcessingMLHeader>() != nullptr) answered += 'h';
+    if (stack.topAs<WordProcessingMLFooter>() != nullptr) answered += 'f';
+    if (stack.topAs<WordProcessingMLHeaderFooter>() != nullptr) answered += 'H';
+    if (stack.topAs<Table>() != nullptr) answered += 't';
+    if (stack.topAs<Cell>() != nullptr) answered += 'c';
+    if (stack.topAs<Paragraph>() != nullptr) answered += 'p';
+    if (stack.topAs<TextBox>() != nullptr) answered += 'x';
+    if (stack.topAs<Drawing>() != nullptr) answered += 'd';
+    if (stack.topAs<AnchorDrawing>() != nullptr) answered += 'a';
+    return answered;
+  };
   ContainerStack stack;
-  for (int round = 0; round < 3; ++round) {
-    for (Element* entry : entries) {
-      stack.push(entry);
-      EXPECT_EQ(stack.topAs<FakeParagraph>(), dynamic_cast<FakeParagraph*>(entry));
-      EXPECT_EQ(stack.topAs<FakeTable>(), dynamic_cast<FakeTable*>(entry));
-      EXPECT_EQ(stack.topAs<FakeDropCap>(), dynamic_cast<FakeDropCap*>(entry));
-      EXPECT_EQ(stack.topAs<Tagged>(), dynamic_cast<Tagged*>(entry));
-      EXPECT_EQ(stack.topAs<WordProcessingMLHeaderFooter>(), nullptr);
-      stack.pop();
-    }
-  }
-  stack.push(&tagged);
-  ASSERT_NE(stack.topAs<Tagged>(), nullptr);
-  EXPECT_EQ(stack.topAs<Tagged>()->tag, 7);
-  EXPECT_NE(static_cast<void*>(stack.topAs<FakeParagraph>()), static_cast<void*>(&tagged));
+  stack.push(&section);
+  EXPECT_EQ(answers(stack), "s");
+  EXPECT_EQ(stack.topAs<Section>(), &section);
+  stack.push(&header);
+  EXPECT_EQ(answers(stack), "hH");
+  EXPECT_EQ(stack.topAs<WordProcessingMLHeaderFooter>(), &header);
+  stack.push(&footer);
+  EXPECT_EQ(answers(stack), "fH");
+  EXPECT_EQ(stack.topAs<WordProcessingMLHeaderFooter>(), &footer);
+  stack.push(&table);
+  EXPECT_EQ(answers(stack), "t");
+  stack.push(&cell);
+  EXPECT_EQ(answers(stack), "c");
+  stack.push(&paragraph);
+  EXPECT_EQ(answers(stack), "p");
+  stack.push(&textBox);
+  EXPECT_EQ(answers(stack), "x");
+  stack.push(&drawing);
+  EXPECT_EQ(answers(stack), "d");
+  EXPECT_EQ(stack.topAs<Drawing>(), &drawing);
+  stack.push(&anchor);
+  EXPECT_EQ(answers(stack), "a");
+  EXPECT_EQ(stack.topAs<AnchorDrawing>(), &anchor);
+  stack.push(nullptr);
+  EXPECT_EQ(answers(stack), "");
+}
+
+// The innermost open header or footer is known whatever stands above it,
+// and forgotten when its entry is popped; a destroyed container's entries
+// become null entries.
+TEST_F(ContainerStackOfParts, KeepsTheInnermostHeaderOrFooterAndNullsDestroyedEntries) {
+  Paragraph paragraph;
+  ContainerStack stack;
+  stack.push(&section);
+  EXPECT_EQ(stack.innermostHeaderFooter(), nullptr);
+  stack.push(&header);
+  stack.push(&paragraph);
+  stack.push(&footer);
+  stack.push(&paragraph);
+  EXPECT_EQ(stack.innermostHeaderFooter(), &footer);
+  stack.replaceByNull(&paragraph);
+  EXPECT_TRUE(stack.topIsNull());
+  EXPECT_EQ(stack.entries()[2].container, nullptr);
+  EXPECT_EQ(stack.innermostHeaderFooter(), &footer);
+  stack.pop();
+  stack.pop();
+  EXPECT_EQ(stack.innermostHeaderFooter(), &header);
+  stack.pop();
+  stack.pop();
+  EXPECT_EQ(stack.innermostHeaderFooter(), nullptr);
+  EXPECT_EQ(stack.topAs<Section>(), &section);
 }
 
 }  // namespace

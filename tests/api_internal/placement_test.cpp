@@ -40,16 +40,19 @@ TEST_F(Placement, AParagraphThatAbsorbsAnOpenOneNullsItsEntry) {
     Element* container;
     BlockList* blocks;
     void (*addBox)(Element&);
+    void (*open)(Element&);
   } cases[] = {
       {"section", section_, &section_->blocks,
        [](Element& story) {
          static_cast<Section&>(story).AppendInlineObject(std::make_unique<TextBox>());
-       }},
+       },
+       [](Element& story) { containerStack.push(&static_cast<Section&>(story)); }},
       {"header", &header, &header.blocks,
        [](Element& story) {
          static_cast<WordProcessingMLHeader&>(story).AppendInlineObject(
              std::make_unique<TextBox>());
-       }},
+       },
+       [](Element& story) { containerStack.push(&static_cast<WordProcessingMLHeader&>(story)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.story);
@@ -58,15 +61,15 @@ TEST_F(Placement, AParagraphThatAbsorbsAnOpenOneNullsItsEntry) {
     Paragraph* carrier = c.blocks->lastParagraph;
     ASSERT_NE(carrier, nullptr);
     const size_t blocksBefore = c.blocks->size();
-    containerStack.push(c.container);
+    c.open(*c.container);
     containerStack.push(carrier);
-    containerStack.push(c.container);
+    c.open(*c.container);
 
     Paragraph* placed = PlaceParagraph(std::make_unique<Paragraph>());
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(c.blocks->size(), blocksBefore);
     EXPECT_EQ(c.blocks->lastParagraph, placed);
-    EXPECT_EQ(containerStack.entries()[1], nullptr);
+    EXPECT_EQ(containerStack.entries()[1].container, nullptr);
     EXPECT_EQ(placed->children.size(), 1u);  // the box's run
   }
 }
