@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -197,6 +198,12 @@ class ExportAdmission {
   ~ExportAdmission();
   ExportAdmission(const ExportAdmission&) = delete;
   ExportAdmission& operator=(const ExportAdmission&) = delete;
+
+ private:
+  std::thread::id caller_;
+  // Admitted as the thread that owns the document, without the flag that
+  // other calls take (frame.cpp says why that is safe).
+  bool asOwner_ = false;
 };
 
 // Runs an export's body. Any exception destroys the document and reaches

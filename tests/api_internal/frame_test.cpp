@@ -6,6 +6,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "elements/vml.h"
@@ -58,6 +59,44 @@ TEST_F(ExportFrame, ForgetsTheOpenContainersWithTheDocumentButKeepsTheHyperlink)
 TEST_F(ExportFrame, ReturnsTheBodysResultWhenNothingIsThrown) {
   EXPECT_TRUE(InExportFrame(ExportCall("AddFormObjectEnd"), [] { return true; }));
   EXPECT_NE(theDocument, nullptr);
+}
+
+// A call made while another one runs, from a host function on the same
+// thread or from another thread, is refused: before the document has an
+// owner, and once the thread whose call made it owns it. The calls after
+// it are admitted.
+TEST_F(ExportFrame, ACallWhileAnotherRunsIsRefused) {
+  auto refused = [] {
+    try {
+      InExportFrame(ExportCall("AddFormObjectEnd"), [] { return true; });
+    } catch (MAVERR error) {
+      return error == MAVERR_FAILED;
+    }
+    return false;
+  };
+  // An admitted call that ends without a document leaves it no owner.
+  EXPECT_TRUE(InExportFrame(ExportCall("AddFormObjectEnd"), [] {
+    DiscardDocument();
+    return true;
+  }));
+  theDocument = std::make_unique<WordProcessingMLDocument>();
+  for (const char* owner : {"no owner yet", "this thread owns the document"}) {
+    bool onThisThread = false;
+    bool onAnotherThread = false;
+    EXPECT_TRUE(InExportFrame(ExportCall("AddFormObjectEnd"), [&] {
+      onThisThread = refused();
+      std::thread other([&] { onAnotherThread = refused(); });
+      other.join();
+      return true;
+    }));
+    EXPECT_TRUE(onThisThread) << owner;
+    EXPECT_TRUE(onAnotherThread) << owner;
+  }
+  EXPECT_FALSE(refused());
+  bool admittedElsewhere = true;
+  std::thread other([&] { admittedElsewhere = !refused(); });
+  other.join();
+  EXPECT_FALSE(admittedElsewhere);
 }
 
 TEST_F(ExportFrame, NoDocumentFailsThroughTheFrame) {
