@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace opc {
 namespace {
@@ -34,10 +37,10 @@ bool EntryBuffer::Append(const uint8_t* data, size_t length) noexcept {
     uInt chunk = static_cast<uInt>(std::min<size_t>(length, UINT_MAX));
     crc_ = static_cast<uint32_t>(crc32_z(crc_, data, chunk));
     if (level_ == 0) {
-      while (bytes_.size() - used_ < chunk) {
+      while (capacity_ - used_ < chunk) {
         if (!Grow()) return false;
       }
-      memcpy(bytes_.data() + used_, data, chunk);
+      memcpy(bytes_.get() + used_, data, chunk);
       used_ += chunk;
     } else {
       stream_.next_in = const_cast<Bytef*>(data);  // zlib does not write through next_in
@@ -63,9 +66,9 @@ bool EntryBuffer::Finish() noexcept {
 
 bool EntryBuffer::Deflate(int flush) noexcept {
   for (;;) {
-    if (used_ == bytes_.size() && !Grow()) return false;
-    size_t room = std::min<size_t>(bytes_.size() - used_, UINT_MAX);
-    stream_.next_out = bytes_.data() + used_;
+    if (used_ == capacity_ && !Grow()) return false;
+    size_t room = std::min<size_t>(capacity_ - used_, UINT_MAX);
+    stream_.next_out = bytes_.get() + used_;
     stream_.avail_out = static_cast<uInt>(room);
     int result = deflate(&stream_, flush);
     used_ += room - stream_.avail_out;
@@ -78,13 +81,19 @@ bool EntryBuffer::Deflate(int flush) noexcept {
 }
 
 bool EntryBuffer::Grow() noexcept {
-  size_t capacity = std::max(kFirstCapacity, bytes_.size() * 2);
-  try {
-    bytes_.resize(capacity);
-  } catch (...) {  // bad_alloc or length_error: either way the part cannot be held
+  if (capacity_ > SIZE_MAX / 2) {  // the part cannot be held
     failed_ = true;
     return false;
   }
+  size_t capacity = std::max(kFirstCapacity, capacity_ * 2);
+  std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
+  if (!grown) {
+    failed_ = true;
+    return false;
+  }
+  if (used_ != 0) memcpy(grown.get(), bytes_.get(), used_);
+  bytes_ = std::move(grown);
+  capacity_ = capacity;
   return true;
 }
 

@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace opc {
 
@@ -34,7 +34,7 @@ class EntryBuffer {
   int level() const { return level_; }
   // Z_DEFLATED, or 0 for a stored entry.
   int method() const { return level_ == 0 ? 0 : Z_DEFLATED; }
-  const uint8_t* data() const { return bytes_.data(); }
+  const uint8_t* data() const { return bytes_.get(); }
   size_t size() const { return used_; }
   uint32_t crc() const { return crc_; }
   uint64_t uncompressedSize() const { return uncompressedSize_; }
@@ -47,7 +47,10 @@ class EntryBuffer {
   bool deflating_ = false;  // the z_stream is initialised
   bool failed_ = false;
   z_stream stream_{};
-  std::vector<uint8_t> bytes_;  // size() is the capacity in use; used_ bytes hold data
+  // The first used_ of capacity_ bytes hold data; the rest is not
+  // initialised, as deflate and the copies write it before it is read.
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
   size_t used_ = 0;
   uint32_t crc_;
   uint64_t uncompressedSize_ = 0;

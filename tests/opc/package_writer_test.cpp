@@ -478,7 +478,8 @@ TEST(PackageWriter, MarksEachCompressionOptionInTheEntryHeaders) {
 }
 
 // Parts far larger than zlib's and minizip's buffers, written in pieces,
-// two at once, come back whole (the reader checks each CRC-32).
+// three at once, deflated and stored, come back whole (the reader checks
+// each CRC-32).
 TEST(PackageWriter, KeepsLargePartsWrittenInPiecesWhole) {
   std::string text;
   std::string bytes;
@@ -498,10 +499,16 @@ TEST(PackageWriter, KeepsLargePartsWrittenInPiecesWhole) {
       opcContainerCreateOutputStream(container, document, OPC_COMPRESSIONOPTION_SUPERFAST);
   opcContainerOutputStream* imageStream =
       opcContainerCreateOutputStream(container, image, OPC_COMPRESSIONOPTION_SUPERFAST);
+  opcPart* stored = opcPartCreate(container, "word/media/image2.png", "image/png", 0);
+  opcContainerOutputStream* storedStream =
+      opcContainerCreateOutputStream(container, stored, OPC_COMPRESSIONOPTION_NONE);
   for (size_t at = 0; at < text.size(); at += 4000)
     ASSERT_TRUE(WriteText(documentStream, text.substr(at, 4000)));
-  for (size_t at = 0; at < bytes.size(); at += 70000)
+  for (size_t at = 0; at < bytes.size(); at += 70000) {
     ASSERT_TRUE(WriteText(imageStream, bytes.substr(at, 70000)));
+    ASSERT_TRUE(WriteText(storedStream, bytes.substr(at, 70000)));
+  }
+  EXPECT_TRUE(opcContainerCloseOutputStream(storedStream));
   EXPECT_TRUE(opcContainerCloseOutputStream(imageStream));
   EXPECT_TRUE(opcContainerCloseOutputStream(documentStream));
   ASSERT_TRUE(opcContainerClose(container, OPC_CLOSE_TRIM));
@@ -509,6 +516,7 @@ TEST(PackageWriter, KeepsLargePartsWrittenInPiecesWhole) {
   EXPECT_TRUE(zip.intact);
   EXPECT_TRUE(zip.Content("word/document.xml") == text);
   EXPECT_TRUE(zip.Content("word/media/image1.png") == bytes);
+  EXPECT_TRUE(zip.Content("word/media/image2.png") == bytes);
 }
 
 // The little-endian field of `width` bytes at `at`.
