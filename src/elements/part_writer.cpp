@@ -84,7 +84,8 @@ class PartWriter {
         PutLiteral("/>");
       } else if (node->type == XML_TEXT_NODE && node->content != nullptr) {
         if (node->name == xmlStringTextNoenc) {
-          Put(Chars(node->content));
+          size_t held = PartArena::HeldLength(node);
+          Put(Chars(node->content), held != 0 ? held : std::strlen(Chars(node->content)));
         } else {
           PutEscaped(Chars(node->content), kTextEscapes);
         }

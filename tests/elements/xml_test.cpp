@@ -319,6 +319,30 @@ TEST(PartDocument, SharedListsWriteAlikeEveryTime) {
   EXPECT_EQ(WrittenByPart(document.get()), expected);
 }
 
+// Markup given again is written as it stands, as libxml2 writes text that
+// is not to be escaped, however long it is; the node holds the text, which
+// stays with its owner.
+TEST(PartDocument, MarkupIsWrittenAsItStands) {
+  const std::string markups[] = {
+      "<w:rPr><w:b/><w:sz w:val=\"22\"/></w:rPr>",
+      "<w:t xml:space=\"preserve\">a &amp; b</w:t>",
+      std::string(70000, 'x'),
+  };
+  UniqueXmlDoc document = NewPartDocument("w:document");
+  xmlNodePtr root = xmlDocGetRootElement(document.get());
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const std::string& markup : markups) AppendMarkup(NewChild(root, "w:r"), markup);
+  }
+  AppendMarkup(NewChild(root, "w:r"), "");
+  std::string xml = WrittenByPart(document.get());
+  EXPECT_EQ(xml, SavedByLibxml2(document.get()));
+  std::string expected;
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const std::string& markup : markups) expected += "<w:r>" + markup + "</w:r>";
+  }
+  EXPECT_NE(xml.find(expected + "<w:r/>"), std::string::npos);
+}
+
 TEST(PartDocument, NamesMayComeFromReusedBuffers) {
   UniqueXmlDoc document = NewPartDocument("w:document");
   xmlNodePtr root = xmlDocGetRootElement(document.get());
