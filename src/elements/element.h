@@ -392,69 +392,96 @@ struct WrittenGroup {
 void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
                      WrittenGroup& memo);
 
+// One value of a property group with the number of groups that hold it
+// and, for a value of a pool, what it wrote (kept by the pool).
+template <typename T>
+struct HeldGroup {
+  template <typename... Args>
+  explicit HeldGroup(Args&&... args) : value(std::forward<Args>(args)...) {}
+
+  T value;
+  size_t holders = 1;
+  WrittenGroup* written = nullptr;
+};
+
 // A property group that many elements hold with equal values: most runs of
 // a document look like the run before them, most paragraphs like theirs.
 // Elements whose values are equal share one copy, found in the document's
 // pool (GroupPool), and an element that changes a shared value gets a copy
 // of its own first, so no change reaches another element. An element that
 // never set the group holds nothing and reads the group's empty value.
-// Copies share the value.
+// Copies share the value. One word: a long document holds millions of
+// them. Not thread-safe, like the elements that hold it.
 template <typename T>
 class SharedGroup {
  public:
-  const T& operator*() const { return value_ ? *value_ : Empty(); }
+  SharedGroup() = default;
+  SharedGroup(const SharedGroup& other) : held_(other.held_) {
+    if (held_ != nullptr) ++held_->holders;
+  }
+  SharedGroup(SharedGroup&& other) noexcept : held_(std::exchange(other.held_, nullptr)) {}
+  SharedGroup& operator=(SharedGroup other) noexcept {
+    std::swap(held_, other.held_);
+    return *this;
+  }
+  ~SharedGroup() { Release(held_); }
+
+  const T& operator*() const { return held_ != nullptr ? held_->value : Empty(); }
   const T* operator->() const { return &**this; }
 
   // The group to change: a copy of its own while the value is shared, a new
   // empty one while it was never set.
   T& Set() {
-    if (!value_) {
-      value_ = std::make_shared<T>();
-    } else if (value_.use_count() > 1) {
-      value_ = std::make_shared<T>(*value_);
+    if (held_ == nullptr) {
+      held_ = new Held();
+    } else if (held_->holders > 1) {
+      Held* own = new Held(held_->value);
+      Release(std::exchange(held_, own));
     }
-    written_ = nullptr;
-    return *value_;
+    held_->written = nullptr;  // a value of its own (its pool, if any, is gone)
+    return held_->value;
   }
   SharedGroup& operator=(const T& value) {
-    value_ = std::make_shared<T>(value);
-    written_ = nullptr;
+    Held* own = new Held(value);
+    Release(std::exchange(held_, own));
     return *this;
   }
 
   // Holds the pool's value equal to `value`, or a copy of `value` that the
   // pool keeps when it had none: a group built aside costs no copy when the
-  // pool has its like.
-  // A `value` given as an rvalue moves into the pool.
+  // pool has its like. A `value` given as an rvalue moves into the pool.
   template <typename Value>
   void ShareFrom(GroupPool<T>& pool, Value&& value) {
-    auto& entry = pool.Intern(std::forward<Value>(value));
-    value_ = entry.value;
-    written_ = &entry.written;
+    Held* shared = pool.Intern(std::forward<Value>(value));
+    ++shared->holders;
+    Release(std::exchange(held_, shared));
   }
 
   // Writes the value below `parent`. A value of a pool writes its nodes
   // once and then gives their XML again: it never changes, and equal groups
   // write equal XML. For groups whose XML does not depend on the part.
   void WriteRemembering(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-    if (written_ == nullptr) {
+    if (written() == nullptr) {
       (**this).Write(document, parent);
       return;
     }
-    WriteRemembered(*value_, document, parent, *written_);
+    WriteRemembered(held_->value, document, parent, *held_->written);
   }
   // What the pool's value wrote so far; null for a value of its own.
-  const WrittenGroup* written() const { return written_; }
+  const WrittenGroup* written() const { return held_ != nullptr ? held_->written : nullptr; }
 
  private:
+  using Held = HeldGroup<T>;
+
+  static void Release(Held* held) noexcept {
+    if (held != nullptr && --held->holders == 0) delete held;
+  }
   static const T& Empty() {
     static const T empty;
     return empty;
   }
 
-  std::shared_ptr<T> value_;
-  // Kept by the pool that `value_` came from; null for a value of its own.
-  WrittenGroup* written_ = nullptr;
+  Held* held_ = nullptr;
 };
 
 // The distinct values of one property group in a document, each held once
@@ -464,44 +491,58 @@ class SharedGroup {
 template <typename T>
 class GroupPool {
  public:
-  struct Entry {
-    std::shared_ptr<T> value;
-    WrittenGroup written;
-  };
+  GroupPool() = default;
+  GroupPool(const GroupPool&) = delete;
+  GroupPool& operator=(const GroupPool&) = delete;
+  // The values that elements still hold stay with them, as their own.
+  ~GroupPool() {
+    for (auto& [hash, entry] : entries_) {
+      entry.held->written = nullptr;
+      if (--entry.held->holders == 0) delete entry.held;
+    }
+  }
 
-  // The pool's entry of the value equal to `value`; a new one that holds
-  // `value` (moved from an rvalue, else copied) when there was none.
-  // Entries stay where they are.
+  // The pool's value equal to `value`; a new one that holds `value` (moved
+  // from an rvalue, else copied) when there was none. The pool holds it
+  // until the pool ends.
   template <typename Value>
-  Entry& Intern(Value&& value) {
+  HeldGroup<T>* Intern(Value&& value) {
     // Most runs look like one of the last few, and comparing with them
     // costs less than hashing.
-    for (Entry* entry : recent_) {
-      if (entry != nullptr && *entry->value == value) return *entry;
+    for (HeldGroup<T>* held : recent_) {
+      if (held != nullptr && held->value == value) return held;
     }
-    Entry& entry = Find(std::forward<Value>(value));
-    recent_[nextRecent_] = &entry;
+    HeldGroup<T>* held = Find(std::forward<Value>(value));
+    recent_[nextRecent_] = held;
     nextRecent_ = (nextRecent_ + 1) % recent_.size();
-    return entry;
+    return held;
   }
   size_t size() const { return entries_.size(); }
 
  private:
+  struct Entry {
+    HeldGroup<T>* held;
+    WrittenGroup written;
+  };
+
   template <typename Value>
-  Entry& Find(Value&& value) {
+  HeldGroup<T>* Find(Value&& value) {
     const size_t hash = value.SharingHash();
     auto [at, end] = entries_.equal_range(hash);
     for (; at != end; ++at) {
-      if (*at->second.value == value) return at->second;
+      if (at->second.held->value == value) return at->second.held;
     }
-    auto held = std::make_shared<T>(std::forward<Value>(value));
-    return entries_.emplace(hash, Entry{std::move(held), {}})->second;
+    auto held = std::make_unique<HeldGroup<T>>(std::forward<Value>(value));
+    Entry& entry = entries_.emplace(hash, Entry{held.get(), {}})->second;
+    // Entries stay where they are, and so does what the value wrote.
+    entry.held->written = &entry.written;
+    return held.release();
   }
 
   // By their SharingHash.
   std::unordered_multimap<size_t, Entry> entries_;
-  // The entries found last, the oldest at nextRecent_.
-  std::array<Entry*, 4> recent_{};
+  // The values found last, the oldest at nextRecent_.
+  std::array<HeldGroup<T>*, 4> recent_{};
   size_t nextRecent_ = 0;
 };
 

@@ -234,6 +234,43 @@ TEST(SharedGroup, EqualValuesShareOneCopyAndAChangeStaysWithItsElement) {
   EXPECT_EQ(&*fourth, &*first);
 }
 
+TEST(SharedGroup, CopiesShareMovesHandOverAndEveryValueIsFreedOnce) {
+  SharedGroup<Look> first;
+  first.Set().value = 1;
+  SharedGroup<Look> copy = first;
+  EXPECT_EQ(&*copy, &*first);
+  copy.Set().value = 2;
+  EXPECT_EQ(first->value, 1);
+  SharedGroup<Look> moved = std::move(first);
+  EXPECT_EQ(moved->value, 1);
+  copy = moved;
+  const SharedGroup<Look>& itself = copy;
+  copy = itself;  // still shared, still there
+  EXPECT_EQ(&*copy, &*moved);
+  moved = SharedGroup<Look>();
+  EXPECT_EQ(moved->value, 0);  // the empty value
+  EXPECT_EQ(copy->value, 1);
+}
+
+// The pool ends with its document, before or after the elements that hold
+// its values: they keep them as their own, to read, change and free.
+TEST(SharedGroup, ValuesOutliveTheirPool) {
+  Look four;
+  four.value = 4;
+  SharedGroup<Look> kept, other;
+  {
+    GroupPool<Look> pool;
+    kept.ShareFrom(pool, four);
+    other.ShareFrom(pool, four);
+    EXPECT_NE(kept.written(), nullptr);
+  }
+  EXPECT_EQ(kept.written(), nullptr);
+  EXPECT_EQ(&*kept, &*other);
+  kept.Set().value = 5;
+  EXPECT_EQ(other->value, 4);
+  EXPECT_EQ(kept->value, 5);
+}
+
 TEST(SharedGroup, AValueFoundLongAgoIsStillShared) {
   GroupPool<Look> pool;
   std::vector<SharedGroup<Look>> groups(20);
