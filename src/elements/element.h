@@ -473,7 +473,10 @@ class SharedGroup {
  private:
   using Held = HeldGroup<T>;
 
-  static void Release(Held* held) noexcept {
+  // Kept out of line: inlined into Set, it lets g++ -O3 take the copy it
+  // releases there for a freed one (it cannot tell that a shared value has
+  // another holder) and warn of a use after free.
+  [[gnu::noinline]] static void Release(Held* held) noexcept {
     if (held != nullptr && --held->holders == 0) delete held;
   }
   static const T& Empty() {
