@@ -172,26 +172,28 @@ std::string XmlTextOf(std::u16string_view text) {
 
 }  // namespace
 
+std::string XmlTextFromHost(std::u16string_view text) {
+  // Most host texts are printable ASCII, where each unit is its own byte:
+  // they are narrowed as they are read.
+  std::string narrowed(text.size(), '\0');
+  for (size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (unit < 0x20 || unit >= 0x80) return XmlTextOf(text);
+    narrowed[i] = static_cast<char>(unit);
+  }
+  return narrowed;
+}
+
 std::string XmlTextFromHost(const char16_t* text) {
   if (text == nullptr) return std::string();
-  // Most host texts are short and printable ASCII, where each unit is its
-  // own byte: they are narrowed as they are read.
-  char narrowed[64];
-  size_t length = 0;
-  for (; length < sizeof narrowed && text[length] != u'\0'; ++length) {
-    char16_t unit = text[length];
-    if (unit < 0x20 || unit >= 0x80) break;
-    narrowed[length] = static_cast<char>(unit);
-  }
-  if (length < sizeof narrowed && text[length] == u'\0') return std::string(narrowed, length);
-  return XmlTextOf(std::u16string_view(text));
+  return XmlTextFromHost(std::u16string_view(text));
 }
 
 std::string XmlTextFromHost(const char16_t* text, size_t capacity) {
   if (text == nullptr) return std::string();
   size_t length = 0;
   while (length < capacity && text[length] != u'\0') ++length;
-  return XmlTextOf(std::u16string_view(text, length));
+  return XmlTextFromHost(std::u16string_view(text, length));
 }
 
 std::string Utf8TextFromHost(const char16_t* text) {

@@ -14,8 +14,9 @@
 // U+10000 to U+10FFFF; a surrogate stays only as part of a well-formed pair.
 void RemoveUnitsXmlCannotCarry(std::u16string& text);
 
-// The UTF-8 form of a zero-terminated host text (null is empty), without
-// what XML cannot carry.
+// The UTF-8 form of a host text, without what XML cannot carry.
+std::string XmlTextFromHost(std::u16string_view text);
+// The same for a zero-terminated host text (null is empty).
 std::string XmlTextFromHost(const char16_t* text);
 // The same for a text held inline in a record: it ends at its first zero
 // unit or after `capacity` units, whichever comes first.

@@ -46,11 +46,8 @@ bool FillRun(TextRun& run, const char16_t* hostText, const _CHARFORMAT& format) 
     carriesText = true;
   } else if (!text.empty()) {
     // What XML cannot carry is left out on the way to UTF-8; a text of
-    // nothing else carries nothing. An untrimmed text takes the way of
-    // zero-terminated texts, quicker for short ASCII ones.
-    const std::string utf8 = text.size() == std::char_traits<char16_t>::length(hostText)
-                                 ? XmlTextFromHost(hostText)
-                                 : XmlTextFromHost(text.data(), text.size());
+    // nothing else carries nothing.
+    const std::string utf8 = XmlTextFromHost(text);
     if (!utf8.empty()) {
       run.AddChild(std::make_unique<RunText>(utf8));
       carriesText = true;

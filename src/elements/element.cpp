@@ -415,13 +415,8 @@ void WriteRemembered(const Element& group, WordProcessingMLDocument* document, x
     return;
   }
   xmlNodePtr node = group.Write(document, parent);
-  if (++memo.times == 2 && node != nullptr) {
-    auto append = [](void* context, const char* bytes, size_t length) {
-      static_cast<std::string*>(context)->append(bytes, length);
-      return true;
-    };
-    WritePartNode(node, append, &memo.xml);
-  }
+  // Appending to a string does not fail.
+  if (++memo.times == 2 && node != nullptr) AppendPartNode(node, memo.xml);
 }
 
 xmlNodePtr OnOffElement::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {

@@ -350,11 +350,6 @@ class RarelySet {
   std::unique_ptr<T> value_;
 };
 
-// Folds whether a rarely set member was set, and then its `fields`, into
-// `seed`.
-template <typename T, typename... Fields>
-void HashMemberInto(size_t& seed, const RarelySet<T>& member, Fields... fields);
-
 // Folds `value`'s hash into `seed`.
 template <typename T>
 void HashInto(size_t& seed, const T& value) {
@@ -365,6 +360,8 @@ template <typename... Values>
 void HashAllInto(size_t& seed, const Values&... values) {
   (HashInto(seed, values), ...);
 }
+// Folds whether a rarely set member was set, and then its `fields`, into
+// `seed`.
 template <typename T, typename... Fields>
 void HashMemberInto(size_t& seed, const RarelySet<T>& member, Fields... fields) {
   const T* value = member.get();
@@ -392,8 +389,9 @@ struct WrittenGroup {
 void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
                      WrittenGroup& memo);
 
-// One value of a property group with the number of groups that hold it
-// and, for a value of a pool, what it wrote (kept by the pool).
+// One value of a property group with the number of groups that hold it,
+// the pool among them while the value is one of a pool's, and then what it
+// wrote.
 template <typename T>
 struct HeldGroup {
   template <typename... Args>
@@ -401,7 +399,8 @@ struct HeldGroup {
 
   T value;
   size_t holders = 1;
-  WrittenGroup* written = nullptr;
+  bool pooled = false;
+  WrittenGroup written;
 };
 
 // A property group that many elements hold with equal values: most runs of
@@ -438,7 +437,8 @@ class SharedGroup {
       Held* own = new Held(held_->value);
       Release(std::exchange(held_, own));
     }
-    held_->written = nullptr;  // a value of its own (its pool, if any, is gone)
+    // A pool's value has the pool as a second holder, so this one is the
+    // group's own.
     return held_->value;
   }
   SharedGroup& operator=(const T& value) {
@@ -465,10 +465,12 @@ class SharedGroup {
       (**this).Write(document, parent);
       return;
     }
-    WriteRemembered(held_->value, document, parent, *held_->written);
+    WriteRemembered(held_->value, document, parent, held_->written);
   }
   // What the pool's value wrote so far; null for a value of its own.
-  const WrittenGroup* written() const { return held_ != nullptr ? held_->written : nullptr; }
+  const WrittenGroup* written() const {
+    return held_ != nullptr && held_->pooled ? &held_->written : nullptr;
+  }
 
  private:
   using Held = HeldGroup<T>;
@@ -499,9 +501,9 @@ class GroupPool {
   GroupPool& operator=(const GroupPool&) = delete;
   // The values that elements still hold stay with them, as their own.
   ~GroupPool() {
-    for (auto& [hash, entry] : entries_) {
-      entry.held->written = nullptr;
-      if (--entry.held->holders == 0) delete entry.held;
+    for (auto& [hash, held] : entries_) {
+      held->pooled = false;
+      if (--held->holders == 0) delete held;
     }
   }
 
@@ -523,27 +525,21 @@ class GroupPool {
   size_t size() const { return entries_.size(); }
 
  private:
-  struct Entry {
-    HeldGroup<T>* held;
-    WrittenGroup written;
-  };
-
   template <typename Value>
   HeldGroup<T>* Find(Value&& value) {
     const size_t hash = value.SharingHash();
     auto [at, end] = entries_.equal_range(hash);
     for (; at != end; ++at) {
-      if (at->second.held->value == value) return at->second.held;
+      if (at->second->value == value) return at->second;
     }
     auto held = std::make_unique<HeldGroup<T>>(std::forward<Value>(value));
-    Entry& entry = entries_.emplace(hash, Entry{held.get(), {}})->second;
-    // Entries stay where they are, and so does what the value wrote.
-    entry.held->written = &entry.written;
+    held->pooled = true;
+    entries_.emplace(hash, held.get());
     return held.release();
   }
 
   // By their SharingHash.
-  std::unordered_multimap<size_t, Entry> entries_;
+  std::unordered_multimap<size_t, HeldGroup<T>*> entries_;
   // The values found last, the oldest at nextRecent_.
   std::array<HeldGroup<T>*, 4> recent_{};
   size_t nextRecent_ = 0;

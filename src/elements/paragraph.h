@@ -214,8 +214,7 @@ class ParagraphProperties : public Element {
   // Equal when every member is; paragraphs with equal properties share
   // them.
   bool operator==(const ParagraphProperties& other) const;
-  // A hash of the members that most paragraphs set, equal for equal
-  // properties.
+  // A hash of every member, equal for equal properties.
   size_t SharingHash() const;
 
  private:

@@ -337,6 +337,16 @@ bool WritePartNode(const xmlNode* node, XmlOutput output, void* context) {
   return PartWriter(output, context).WriteNode(node);
 }
 
+bool AppendPartNode(const xmlNode* node, std::string& text) {
+  return WritePartNode(
+      node,
+      [](void* context, const char* bytes, size_t length) {
+        static_cast<std::string*>(context)->append(bytes, length);
+        return true;
+      },
+      &text);
+}
+
 struct PartStreamWriter::State {
   State(xmlDoc* document, xmlNodePtr container, XmlOutput output, void* context)
       : document(document), container(container), writer(output, context) {}

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 // Receives the serialised text piece by piece, in order; false when it
 // could not take a piece.
@@ -28,6 +29,8 @@ bool WritePartDocument(const xmlDoc* document, XmlOutput output, void* context);
 // WritePartDocument writes it in its place. The element tests compare what
 // an element writes through it.
 bool WritePartNode(const xmlNode* node, XmlOutput output, void* context);
+// The same, appended to `text`.
+bool AppendPartNode(const xmlNode* node, std::string& text);
 
 // Writes a part document while it is built, so that the whole part never
 // exists at once: `container` (the body of the main document) receives its

@@ -171,7 +171,7 @@ class RunProperties : public Element {
   bool HasContent() const override;
   // Equal when every member is; runs with equal properties share them.
   bool operator==(const RunProperties& other) const;
-  // A hash of the members that most runs set, equal for equal properties.
+  // A hash of every member, equal for equal properties.
   size_t SharingHash() const;
 
  private:

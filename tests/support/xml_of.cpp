@@ -12,14 +12,7 @@ namespace {
 // The node as the part's serialiser writes it.
 std::string Dump(xmlNodePtr node) {
   std::string text;
-  bool written = WritePartNode(
-      node,
-      [](void* context, const char* bytes, size_t length) {
-        static_cast<std::string*>(context)->append(bytes, length);
-        return true;
-      },
-      &text);
-  if (!written) ADD_FAILURE() << "WritePartNode failed";
+  if (!AppendPartNode(node, text)) ADD_FAILURE() << "WritePartNode failed";
   return text;
 }
 
