@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the benchmark document of N body paragraphs as a call script.
 
     bench/bench_script.py N SCRIPT.json

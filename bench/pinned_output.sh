@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Compares the SHA-256 of the benchmark document of 1,000 paragraphs with
 # the pinned value. A change of the library's output, wanted or not, shows
 # here; when it is wanted, record the new value in the pinned file.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Plots of the benchmark, drawn with gnuplot into SVG files; sourced by
 # bench/run.sh and bench/scaling.sh (which define nothing it needs).
 #

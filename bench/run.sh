@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times wmlwriter (bench/wmlbench) against the reference writers of the
 # benchmark document: python-docx, the npm package docx and a minimal C
 # writer (the floor). The references are taken from ../shared/bench/, a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures how a batch of documents scales over the cores of one machine:
 # `wmlreplay --out-dir DIR --jobs J` replays copies of one call script, the
 # benchmark document of bench/ at N paragraphs (bench/bench_script.py), for

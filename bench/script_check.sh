@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The call script of the benchmark document (bench_script.py) replayed by
 # wmlreplay must give the package that wmlbench writes, byte for byte, so
 # that a batch of such scripts measures the benchmark document.

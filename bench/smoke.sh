@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the benchmark document of 1,000 paragraphs and checks it against
 # the document's shape. Skips (77) without the shape checker or lxml.
 # Usage: smoke.sh WMLBENCH CHECK_SHAPE_PY WORKDIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wmlbench N OUT.docx: writes the benchmark document of N body paragraphs
 // through the 28 exports, the way a converter drives the library.
 //

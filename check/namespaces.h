@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The namespace prefixes of the package's XML parts, for the package checks
 // and the test support: the eleven that the writer declares on every part's root, in the
 // writer's order, then those of the package's own parts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of package parts as ZIP entries ("word/document.xml", no leading
 // "/"): their folders, the relationship parts that belong to them and the
 // entries that relationship targets name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/reader_rules.h"
 
 #include <algorithm>

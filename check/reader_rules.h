@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rules of the readers that the schema cannot see: forms that make Word
 // refuse a package or offer to repair it, or that other readers misread.
 // Each rule is checked over every XML part of a package at once, because

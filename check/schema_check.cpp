@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/schema_check.h"
 
 #include <libxml/parser.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Validation of a package's XML parts against the ECMA-376 transitional
 // schema set (its word.xsd entry point), with the forms that the writer
 // produces on purpose although the schema does not allow them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/xml_nodes.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers over libxml2 trees for the package checks: qualified names
 // with the registered prefixes ("w:tbl", whatever prefix a part declares),
 // attribute values, element children and a readable path to a node.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "check/zip_reader.h"
 
 #include <unzip.h>

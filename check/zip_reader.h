@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A ZIP archive read from memory with minizip's unzip: every entry with its
 // central directory record and its uncompressed bytes, each checked against
 // its recorded size and CRC.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages, one per install component (scripts/package.sh runs
 # CPack's DEB generator on a build configured for /usr):
 #   libwmlwriter0     runtime      the two shared libraries, by their versioned names

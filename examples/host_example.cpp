@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // host_example: the smallest complete host of wmlwriter. It describes a
 // document the way a converter does, in document order, and writes it: a
 // heading, a paragraph, a table and a picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The call-sequence fuzzer: the input is decoded into export calls (see
 // call_format.h) made on a document written to the in-memory stream
 // "*fuzz.docx". Whatever the calls, each export must return or throw the

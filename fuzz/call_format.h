@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte form of a sequence of export calls, as the call-sequence fuzzer
 // reads it and as the seed recorder writes it.
 //

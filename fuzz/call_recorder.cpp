@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 28 exports, recording their calls in the fuzzer's byte form.
 #include "call_recorder.h"
 

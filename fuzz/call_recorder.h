@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records export calls in the fuzzer's byte form (call_format.h) instead of
 // making them: a program linked with call_recorder.cpp in place of the
 // library turns the calls a host makes into a fuzz input.

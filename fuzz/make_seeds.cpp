@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpus of the call-sequence fuzzer: each seed is the
 // calls of a small host, recorded in the fuzzer's byte form. Between them
 // the seeds call every export, with records in and out of their tables.

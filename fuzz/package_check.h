@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A check of a written package that needs no test framework, for fuzz
 // harnesses: the bytes must be a ZIP whose entries all read back with their
 // CRC, and the package must be whole, with every reference resolving, valid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A main for fuzz targets built without libFuzzer: runs
 // LLVMFuzzerTestOneInput once on every file named on the command line, and
 // on every file below each folder named there, in sorted order.

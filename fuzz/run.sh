@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang and libFuzzer, under AddressSanitizer
 # and UndefinedBehaviorSanitizer, and runs one of them for a bounded time on
 # its committed corpus. A crash, a leak, undefined behaviour or a failed

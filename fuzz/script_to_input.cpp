@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns call scripts (the JSON that wmlreplay replays) into inputs of the
 // call-sequence fuzzer: the script's calls are made against the recorder
 // instead of the library.

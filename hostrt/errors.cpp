@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's error record: every _kMavSetError call is kept, oldest first.
 #include <new>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real file written through the host: its bytes go into a temporary file
 // in the target's folder, which replaces the target only when every byte
 // was written, synced and closed. Until then, and after any failure, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host files: the stream-file test and kMavOpenU8 / kMavWrite / kMavClose.
 //
 // A name that starts with "*" is a stream of the in-memory store; its bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state object and the whole-runtime controls: faults and reset.
 #include "host_state.h"
 

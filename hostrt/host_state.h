@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one state object of the stand-in host runtime: settings, error
 // records, stream files, open host files and injected faults.
 #ifndef WMLHOST_HOSTRT_HOST_STATE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host settings: integers by name, set by the controlling host or read from
 // WMLHOST_SETTINGS ("Global.MaxOOXMLMemFileSizeGB=50;Other.Name=3").
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text services of the host runtime: owned text buffers, UTF-16 to UTF-8
 // conversion, bounded copy and file opening by UTF-8 name.
 #include <cstdarg>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up and runs the main job: installs what a fresh Debian machine lacks,
 # builds the library and its tools, and writes the sample document.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, with apt-get, the Debian packages of the given list that this
 # machine lacks. Needs root for the install itself; without root it only
 # names what is missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages: libwmlwriter0 (the two shared libraries),
 # libwmlwriter-dev (headers, pkg-config file, CMake package, the unversioned
 # links) and wmlwriter-tools (wmlreplay), with CPack's DEB generator, from a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up and runs the whole test suite: installs what a fresh Debian
 # machine lacks, checks the formatting, builds with warnings as errors and
 # runs every test with ctest, runs clang-tidy over src/ on that build, then

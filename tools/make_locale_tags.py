@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Generates src/api/locale_tags.cpp, the table behind LanguageTagForLcid.
 
 The input is the tab-separated table of Windows locale identifiers and their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control of the stand-in host runtime, for command-line hosts and tests:
 // settings, the recorded errors, stream files and injected faults.
 #ifndef WMLHOST_CONTROL_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host runtime that wmlwriter calls: text buffers, UTF-16 to UTF-8
 // conversion, the error record, settings and host file access.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wmlwriter: writes WordprocessingML documents (.docx) from a host's
 // description of a laid-out document, one call per structural event.
 //

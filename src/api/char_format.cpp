@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/char_format.h"
 
 #include <cstdint>

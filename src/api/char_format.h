@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of the host's character format record into the properties
 // of a run. Text runs, field runs, bullets and paragraph marks all go
 // through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The builder's state between export calls and the frame that every export
 // runs in.
 #ifndef WMLWRITER_API_FRAME_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host texts on their way into the XML. Every UTF-16 text from the host
 // passes through here, so that a control character or an unpaired
 // surrogate can never make a part unreadable.

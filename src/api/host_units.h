@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host values on their way into the element model: colours, the host's
 // 32-bit arithmetic and border widths. Every export converts through here,
 // so that one rule has one home.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The target of a hyperlink relationship: a URI reference, whatever address
 // the host gives. Readers refuse a relationship whose target is not one, so
 // every character that a URI cannot hold where it stands is percent-encoded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Language tags of Windows locale identifiers, for "w:lang": the names that
 // the Windows locale item LOCALE_SNAME gives ("en-US" for 0x0409), from a
 // table built into the library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page colours reach every page of their section through its headers, which
 // readers repeat on each page: each header of a coloured section draws its
 // colours as page-sized shapes behind the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/paragraph_format.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of the host's paragraph format record into the properties
 // of a paragraph. AddParagraph, the drop-cap split of AddTextRun and the
 // paragraph that carries a picture all go through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paragraphs: opened in the innermost container that takes blocks and
 // closed again by ExitParagraph.
 #include <memory>

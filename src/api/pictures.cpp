@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AddPicture, AddIrregularPicture, AddPictureStream: a picture is started
 // by one of the first two, which leave its drawing on top of the container
 // stack, and finished by AddPictureStream, which stores the image bytes and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the exports put what they build: the blocks, runs and floating
 // objects they add go to the container that the stack names, and the part
 // that shows a picture or a hyperlink relates its target. Every export that

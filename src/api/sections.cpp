@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sections with their page setup, and the header and footer parts of the
 // current section.
 #include <cstddef>

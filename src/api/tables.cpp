@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table exports: AddTable opens a table in the cell, text box or
 // section on top of the container stack (or, when the host asks for it, the
 // header or footer part), AddTableRow adds a whole row and opens its content

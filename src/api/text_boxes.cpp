@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AddTextBox, AddTextBoxFinished, AddRuleLine, SetPageColor: floating VML
 // objects. Text boxes and rule lines ride in a text-free run of an
 // object-only paragraph of their section, header or footer, so that they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Call tracing: with WMLWRITER_TRACE=FILE in the environment, every export
 // call is recorded in FILE as a call script that wmlreplay replays (the
 // layout is that of docs/call-scripts.md, one call per line). A user whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elements/drawing.h"
 
 const char kPictureNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture written as DrawingML inside a run: inline with the text
 // ("w:drawing" holding "wp:inline") or anchored and floating with a wrap
 // polygon ("w:drawing" holding "wp:anchor"). Both forms hold the same

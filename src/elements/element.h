@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of every WordprocessingML element, the unset markers, the
 // number and colour texts of attributes, and the shapes that leaf elements
 // share.

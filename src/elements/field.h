@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fields and legacy form fields, written as complex fields: marker runs
 // holding "w:fldChar" begin / separate / end and the instruction in
 // "w:instrText". A run holds a field as its `fieldCode` (declared with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elements/font.h"
 
 xmlNodePtr CharSet::Write(WordProcessingMLDocument* /*document*/, xmlNodePtr parent) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Font elements: one "w:font" of the font table with its character set,
 // pitch, family and PANOSE classification.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbering elements: the list definitions of the numbering part. Each
 // definition "w:abstractNum" holds exactly one level, the list level of the
 // paragraphs that refer to it, and one list instance "w:num" points to it

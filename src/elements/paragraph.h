@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paragraph elements: the paragraph "w:p", its properties "w:pPr" and every
 // property element they own (borders, frame and drop cap, list membership,
 // tab stops, spacing, indentation, alignment). Lengths are twips unless a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node store of a part document: its nodes, attributes, namespaces and
 // texts live in blocks owned by the document (memory/block_arena.h), and
 // the names in the document's dictionary, so that building and freeing a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elements/part_writer.h"
 
 #include <libxml/parserInternals.h>

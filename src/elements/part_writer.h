@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serialiser of part documents. It walks the tree once into a buffer
 // instead of going through libxml2's output buffers and encoder, which cost
 // several times more than the walk, and hands the text on in pieces of up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run elements: the run "w:r" with its properties "w:rPr" and every
 // property element they own, the run content (text, soft hyphen, break,
 // tab), the shading "w:shd" that runs, paragraphs and cells share, and the

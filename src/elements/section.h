@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Section elements: a section's blocks and its properties "w:sectPr" with
 // the page size, margins, page numbering, columns, title page, text flow and
 // the header and footer references.

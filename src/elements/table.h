@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A table "w:tbl" with its properties, grid, rows and cells. A table is
 // always written in one shape: fixed layout, explicit grid column widths,
 // and per cell a width, a grid span, four borders and optional shading,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Legacy VML drawings inside a run: floating text boxes (also the page
 // background), circled text and rule lines. Each drawing writes its own
 // "w:pict" container below the run and its VML shapes (prefix v) into it,

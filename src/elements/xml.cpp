@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elements/xml.h"
 
 #include <libxml/dict.h>

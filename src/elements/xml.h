@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place that calls the libxml2 tree API for the element model and
 // the parts: part documents, node creation, attributes, escaped text, and
 // owning handles. What the nodes are made of is part_arena.h's; how a part

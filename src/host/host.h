@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host runtime services that the library uses, and the host's error
 // enumeration. The host supplies them; nothing else in the library reaches
 // the host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host settings that the library reads, and the one way it reads them.
 #ifndef WMLWRITER_HOST_SETTINGS_H_
 #define WMLWRITER_HOST_SETTINGS_H_

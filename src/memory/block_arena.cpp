@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "memory/block_arena.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An arena for objects that all go at once (the nodes of one part): each
 // allocation takes the next bytes of the current block, nothing is freed on
 // its own, and destroying the arena gives back every block. A part written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "memory/free_list_heap.h"
 
 #include <new>

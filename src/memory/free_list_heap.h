@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A heap for many small objects of few sizes (the elements of a document):
 // equal sizes share free lists over blocks mapped from the system.
 // Allocating is taking a free slot or the next bytes of the current block,

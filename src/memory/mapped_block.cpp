@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "memory/mapped_block.h"
 
 #include <sys/mman.h>

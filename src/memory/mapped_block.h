@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Large blocks mapped straight from the system, the one place that maps and
 // unmaps memory for the allocators of this folder.
 //

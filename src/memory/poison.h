@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the allocators of this folder tell AddressSanitizer, so that the
 // sanitizer build runs the same allocators as the release build and still
 // sees every access to memory that is not handed out: bytes that no object

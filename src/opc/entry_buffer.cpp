@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opc/entry_buffer.h"
 
 #include <algorithm>

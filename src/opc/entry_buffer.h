@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of one ZIP entry while its part is being written: deflated as
 // they arrive (raw deflate, as a ZIP entry stores it) or kept as they are
 // for a stored entry, with the CRC-32 and the uncompressed size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package writer's handles and operations. A container keeps its parts
 // in creation order, with their relationships, and the streams that are
 // open; each stream deflates into its own buffer and becomes a ZIP entry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OPC package writer: a ZIP package in Open Packaging Conventions form,
 // written through caller-supplied file callbacks or straight into a file.
 //

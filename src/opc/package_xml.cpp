@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opc/package_xml.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts that the package writer generates itself when a package is
 // finished: "[Content_Types].xml" and the relationship parts, and the names
 // and references they use.

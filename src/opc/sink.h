@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the package's bytes go: the caller's six file callbacks, or a file
 // that the writer opens itself.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "opc/zip_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ZIP archive of a package, written with minizip through a Sink.
 //
 // minizip reaches the sink through this writer's own file functions, which

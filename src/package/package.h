@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package of a document under construction: opened when the document is
 // created, finished and written when it is generated.
 //

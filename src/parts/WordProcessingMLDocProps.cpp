@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parts/WordProcessingMLDocProps.h"
 
 WordProcessingMLDocProps::WordProcessingMLDocProps() {

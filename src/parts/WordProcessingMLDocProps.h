@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core properties part "/docProps/core.xml": the document's title,
 // subject, author, keywords, description and category.
 #ifndef WMLWRITER_PARTS_WORDPROCESSINGMLDOCPROPS_H_

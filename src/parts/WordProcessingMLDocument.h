@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main document part "/word/document.xml": the root of everything that
 // one document under construction holds. It owns the other fixed parts, the
 // body with its sections, the header and footer parts, the registries of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parts/WordProcessingMLFonts.h"
 
 WordProcessingMLFonts::WordProcessingMLFonts() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font table part "/word/fontTable.xml": every font that the runs use,
 // once per name.
 #ifndef WMLWRITER_PARTS_WORDPROCESSINGMLFONTS_H_

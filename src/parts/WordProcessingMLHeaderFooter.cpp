@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parts/WordProcessingMLHeaderFooter.h"
 
 #include "elements/run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Header and footer parts ("/word/headerhId0.xml", "/word/footerfId0.xml"):
 // blocks like a section's, their own hyperlink targets, and the images that
 // their pictures show.

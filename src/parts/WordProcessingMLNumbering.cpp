@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "parts/WordProcessingMLNumbering.h"
 
 WordProcessingMLNumbering::WordProcessingMLNumbering() {

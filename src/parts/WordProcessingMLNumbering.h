@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbering part "/word/numbering.xml": the list definitions that
 // bulleted and numbered paragraphs refer to; equal levels share one.
 #ifndef WMLWRITER_PARTS_WORDPROCESSINGMLNUMBERING_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of every XML part of the package: its identity in the package
 // and the one sequence that turns a part into a ZIP entry and a
 // relationship.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The styles and settings parts, whose content is almost fixed: the
 // document defaults with the one paragraph style "Normal", and the
 // compatibility options with the even/odd header switch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character format record as a host fills it, seen in the run
 // properties of the written run and in the font table.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AddDocInfo as a host calls it, seen in the core properties part.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fields, hyperlinks and form objects as a host adds them: page-number
 // fields, hyperlink targets in the body, a header or a footer with the runs
 // that join them, check boxes, text inputs and circled text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host's view of the library for export tests: each test starts a
 // document on an in-memory stream target, calls the exports like a
 // converter, then generates and opens the package. Every generated package

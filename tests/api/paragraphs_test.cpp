@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paragraphs as a host opens them: the conversion of the paragraph record,
 // bullets and numbered lists, and where the paragraph goes.
 #include <functional>

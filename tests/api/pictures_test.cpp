@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture exports as a host drives them: AddPicture or
 // AddIrregularPicture, then at once AddPictureStream with the image bytes.
 #include <functional>

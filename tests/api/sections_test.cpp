@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sections, headers and footers as a host opens and closes them.
 #include <gmock/gmock.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each story holds as a reader sees it: which paragraphs the next one
 // absorbs and which it keeps, stories that never stand empty, pictures
 // whose image never came, and coordinates and where-codes taken as given.

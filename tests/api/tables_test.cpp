@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table exports as a host drives them: AddTable, AddTableRow, the
 // content of each opened cell, ExitCell, ExitTable. What is open on the
 // container stack is observed through where the following paragraphs land.

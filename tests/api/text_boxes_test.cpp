@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating VML exports as a host drives them: AddTextBox with the
 // box's content and AddTextBoxFinished, AddRuleLine, SetPageColor.
 #include <optional>

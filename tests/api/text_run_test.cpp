@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AddTextRun as a host drives it: the text pipeline (soft hyphen, line
 // feed, tab, what XML cannot carry), runs without text, right to left,
 // where a run goes, and the split of a paragraph that starts with a drop

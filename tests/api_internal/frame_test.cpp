@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export frame and the container stack, seen from inside the library.
 #include "api/frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions of host values at the boundary.
 #include "api/host_units.h"
 

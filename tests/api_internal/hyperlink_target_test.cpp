@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/hyperlink_target.h"
 
 #include <gtest/gtest.h>

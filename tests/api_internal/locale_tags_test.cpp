@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "api/locale_tags.h"
 
 #include <gtest/gtest.h>

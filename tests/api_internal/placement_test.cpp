@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the exports put what they build, seen from inside the library: the
 // container stack is set up by hand, so that orders a host can hardly reach
 // are shown too.

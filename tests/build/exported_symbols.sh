@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shared library defines exactly the 28 exports of the public header as
 # dynamic symbols, each as code ('T'), by the C++ signatures listed in the
 # version script; the only other symbols allowed are the type information of

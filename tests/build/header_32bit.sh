@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The public header compiles on its own, for a 32-bit target (where its
 # layout checks pin every record field to the host's offsets) and for the
 # native target, with warnings as errors. Beside the header's own checks the

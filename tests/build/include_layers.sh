@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The library's folders include only their own layer and the layers below
 # it: api -> parts -> elements -> memory; parts -> package -> opc; host
 # below all; memory includes nothing of ours.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A host built against the installed library alone (the public header and
 # pkg-config, then find_package) calls GenerateOOXMLDocument with no document
 # and must catch MAVERR 0x8004DA14.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian packages of a build tree, as a host installs them: CPack makes
 # the three packages once; each must hold its files and no other's and
 # depend on what it links. Extracted (dpkg-deb -x) into a temporary root,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example host of docs/host-guide.md, built and run as the guide shows:
 // its document must hold what the guide says it writes.
 #include <gtest/gtest.h>

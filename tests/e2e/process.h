@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running programs from the end-to-end tests: the replay tool, the example
 // host and the document readers, with their output and how they ended.
 #ifndef WMLWRITER_TESTS_E2E_PROCESS_H_

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Reads a .docx with python-docx and prints, as JSON, the texts it finds:
 the body's paragraphs, every table cell (nested tables too), every header and
 footer, and the core properties. A document python-docx cannot open ends this

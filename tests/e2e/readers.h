@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real readers that the end-to-end checks open documents with:
 // LibreOffice (text and PDF export), poppler's pdfinfo and pdftotext,
 // python-docx, pandoc (docx to its JSON) and mammoth (docx to HTML). A reader that is not installed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The replay tool's command line as a user meets it: a bad script gives one
 // line that names the place and the fault, a non-zero status and no
 // document; library failures are reported with the call that failed; a

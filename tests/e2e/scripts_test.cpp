@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every call script of tests/e2e/scripts, and the built-in sample, replayed
 // by wmlreplay and then opened by real readers: the package must be valid
 // and complete, and each reader must show the texts that the script's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Call tracing as a user meets it: a host run with WMLWRITER_TRACE set
 // leaves a call script that wmlreplay turns back into the very same
 // document, also when the host died in the middle, and whose recorded

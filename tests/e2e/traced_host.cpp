@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host for the call-trace checks, in two ways of ending:
 //
 //   traced_host dies OUT.docx          some calls, then abort() in the middle of a paragraph

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The element base: number and colour texts, the escaped text path, the
 // keyword tables and the owned child list.
 #include "elements/element.h"

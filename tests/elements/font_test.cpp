@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elements/font.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elements/section.h"
 
 #include <gtest/gtest.h>

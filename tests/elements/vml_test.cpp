@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "elements/vml.h"
 
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Part documents: nodes and attributes kept in the part's own blocks, the
 // shared attribute values and lists, and the serialiser, which must give
 // exactly the bytes of libxml2's xmlSaveDoc.

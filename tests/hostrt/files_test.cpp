@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host files: the stream-file test, the stream store, real files that
 // replace their targets only when written whole, and the injected faults.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host settings and error records.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text buffers, UTF-16 to UTF-8 conversion and bounded copy.
 #include <gtest/gtest.h>
 

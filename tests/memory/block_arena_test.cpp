@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arena of a part's nodes and the mapped blocks below it: aligned,
 // zeroed and separate allocations across heap and mapped blocks, and under
 // AddressSanitizer the unused rest of a block poisoned.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heap of small objects: slots of every size class, reuse after
 // release, blocks that go back and come again, and under AddressSanitizer
 // the released slots poisoned.

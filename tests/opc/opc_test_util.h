@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test fakes for the package writer: a memory file with the six callbacks
 // the document hands to opcContainerOpenIO (with a log of the closing calls
 // and failures on request), and the package checks' ZIP reader in the form

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package writer through its interface, as the document uses it: a
 // memory file behind the six callbacks, read back with minizip's unzip.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names, references and escapes of the parts the package writer
 // generates.
 #include "opc/package_xml.h"

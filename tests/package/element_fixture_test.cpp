@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A document built straight from the element classes, with every group of
 // run, paragraph, section, field, numbering and font elements set, is a
 // valid package: the schema accepts every part with only the deviations

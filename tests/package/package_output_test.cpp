@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package in memory and on disk: the buffer that holds it, the host
 // stream or file it goes to, and the failures on the way.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A real reader opens a generated document: LibreOffice, when the machine
 // has it, converts the package to text, and the text is there. Run it alone
 // with `ctest -R RealReader`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts that a document generates, with their content types and
 // relationships, built through the library's internals and written through
 // CreateOOXMLDocument / GenerateOOXMLDocument.

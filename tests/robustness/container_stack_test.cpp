@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens and exits in any order: an exit without its opening, an opening
 // never exited, every kind inside every other. None of it is an error; each
 // document still generates into a package that is schema-valid and whose

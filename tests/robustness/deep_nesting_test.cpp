@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Nesting without a bound: 100,000 tables, each in a cell of the one
 // before, also with text boxes among them, on a 1 MB stack. The document is
 // written, and discarding it (a new document, process exit) is safe too.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records a host should not pass: null where it always passes one, null
 // arrays with counts, negative and huge counts, zero divisors and codes far
 // outside their tables. Each call either returns, and the document still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts a host should not pass: U+0000 inside, control characters, lone
 // surrogates, the non-characters U+FFFE and U+FFFF, 8-bit names that are
 // not UTF-8, inline texts without a terminator and target paths of 5,000

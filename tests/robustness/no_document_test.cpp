@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls while there is no document: before the first one, after a
 // generation and after a failure that destroyed the document with its
 // containers still open. Each export returns or throws the MAVERR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // References that must resolve in their own part, whatever the host mixes
 // up: the current hyperlink belongs to the part that registered it, but the
 // host may flag runs of another part with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Valid host records for the robustness tests, to be spoilt one field at a
 // time, and the calls that open and close each kind of container.
 #ifndef WMLWRITER_TESTS_ROBUSTNESS_RECORDS_H_

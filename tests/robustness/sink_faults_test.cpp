@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults of where the package goes: a host file or stream that takes fewer
 // bytes than offered, a target that cannot be opened, a file that cannot be
 // written, synced, closed or put in place, a full file system, a package

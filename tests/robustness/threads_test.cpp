@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls from more than one thread. The library builds one document at a
 // time: a call from a thread other than the one that created the current
 // document, or made while another call is running, is refused with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Elements built for the white-box tests of the elements and parts: a text
 // run, a paragraph of one, and an element that records its destruction.
 #ifndef WMLWRITER_TESTS_SUPPORT_ELEMENTS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Package: reading the archive, parsing its parts once, and their
 // relationships and content types; XPath in xpath.cpp, the schema in
 // package_schema.cpp, the other checks in package_rules.cpp.

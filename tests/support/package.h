@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A generated .docx package opened for inspection by tests: its ZIP entries
 // in archive order, each XML part parsed once, XPath over the parts with the
 // package's prefixes registered, the relationships and content types, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Package: the checks beyond the schema, references that resolve in their
 // own part and the reader rules, and the check of every written package.
 #include <gtest/gtest.h>

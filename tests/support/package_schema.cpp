@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Package: validation of every XML part against the schemas, with the
 // forms the writer keeps on purpose allowed.
 #include <gtest/gtest.h>

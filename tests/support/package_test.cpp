@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests of the package inspection helpers that the other suites rely on:
 // a helper that reads a package wrongly or lets a fault through would make
 // every test built on it worthless, so each check is shown to pass on a

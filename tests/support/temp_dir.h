@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary directory for one test: created under $TMPDIR (or /tmp) and
 // removed with everything in it when the object goes out of scope.
 //

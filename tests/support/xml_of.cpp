@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/xml_of.h"
 
 #include <gtest/gtest.h>

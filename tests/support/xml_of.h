@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact XML of one element, for unit tests of the element classes.
 //
 // XmlOf writes the element below the root of a scratch part document, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/xpath.h"
 
 #include <gtest/gtest.h>

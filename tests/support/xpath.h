@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XPath over a part of a package under test, with every prefix of the
 // package's namespaces registered. An expression that cannot be evaluated
 // fails the running test and gives no result.

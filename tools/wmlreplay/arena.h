@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owns every record, text, array and picture that a script's calls point
 // to. A host keeps its records alive for the length of a call; the replay
 // keeps them for the whole script, because a paragraph's record is handed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays many scripts, each into its own document. The library keeps one
 // document per process, so every script runs in a child process of its
 // own, up to `jobs` at a time; a child that crashes fails its script only.

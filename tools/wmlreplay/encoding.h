@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text and byte encodings that a call script uses: UTF-8 texts become the
 // library's UTF-16 texts, and picture bytes may be given in base64.
 #ifndef WMLREPLAY_ENCODING_H_

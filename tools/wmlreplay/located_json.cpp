@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "located_json.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A JSON document parsed together with the line on which each of its values
 // starts, so that a fault found later can name its line.
 #ifndef WMLREPLAY_LOCATED_JSON_H_

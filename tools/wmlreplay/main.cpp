@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // wmlreplay: replays call scripts against wmlwriter, as a converter would
 // make the calls, and writes the documents. See docs/call-scripts.md.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Near-miss suggestions for names that a script got wrong.
 #ifndef WMLREPLAY_NAMES_H_
 #define WMLREPLAY_NAMES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Boundary records from the JSON objects of a call script: every field by
 // the name of its struct member, fields not given are zero, nested records
 // are objects and arrays, and the count of an array is derived from it (or,

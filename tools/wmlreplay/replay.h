@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes a script's calls against the library and writes its document.
 #ifndef WMLREPLAY_REPLAY_H_
 #define WMLREPLAY_REPLAY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in sample script (tools/sample/sample.json, embedded at build
 // time): a document that uses every export.
 #ifndef WMLREPLAY_SAMPLE_H_

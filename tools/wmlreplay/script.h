@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A call script read and checked in full: the export calls in order, each
 // with its records built and ready to be made. Reading makes no call.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "script_fault.h"
 
 namespace wmlreplay {

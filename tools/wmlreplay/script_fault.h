@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a call script is wrong: a path into the script's JSON and what is
 // wrong there. Faults are raised while a script is read, before any call is
 // made, and end up as one located line for the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON values of a call script turned into the library's argument
 // types. Each reader raises a ScriptFault at `path` when the value has the
 // wrong type or does not fit.
