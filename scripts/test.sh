@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ensure_packages build test readers fuzz
 
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # The format and lint checks are part of the suite: a machine without the
 # tools fails rather than passing unchecked code.
