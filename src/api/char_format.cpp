@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/frame.h"
+#include "api/builder_state.h"
 #include "api/host_text.h"
 #include "api/host_units.h"
 #include "api/locale_tags.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "api/builder_state.h"
 #include "api/char_format.h"
-#include "api/frame.h"
 #include "api/host_text.h"
 #include "api/host_units.h"
 #include "elements/numbering.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "api/frame.h"
+#include "api/builder_state.h"
 #include "elements/field.h"
 #include "elements/font.h"
 #include "elements/numbering.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "api/frame.h"
+#include "api/builder_state.h"
 #include "package/package.h"
 #include "support/package.h"
 #include "support/temp_dir.h"

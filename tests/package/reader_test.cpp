@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/frame.h"
+#include "api/builder_state.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
 #include "support/temp_dir.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api/frame.h"
+#include "api/builder_state.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
 #include "package/package.h"

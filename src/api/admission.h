@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Which export calls the library takes: one at a time, from the thread that
+// owns the document under construction.
+#ifndef WMLWRITER_API_ADMISSION_H_
+#define WMLWRITER_API_ADMISSION_H_
+
+#include <thread>
+
+// Admits one export call at a time, and only from the thread that created
+// the document under construction (any thread while there is none). A
+// refused call throws MAVERR 0x8004DA14 before anything of the builder's
+// state is touched; an admitted one holds the library until it returns.
+class ExportAdmission {
+ public:
+  ExportAdmission();
+  ~ExportAdmission();
+  ExportAdmission(const ExportAdmission&) = delete;
+  ExportAdmission& operator=(const ExportAdmission&) = delete;
+
+ private:
+  std::thread::id caller_;
+  // Admitted as the thread that owns the document, without the flag that
+  // other calls take (admission.cpp says why that is safe).
+  bool asOwner_ = false;
+};
+
+#endif  // WMLWRITER_API_ADMISSION_H_
