@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 
 #include "api/host_text.h"
 #include "host/settings.h"
+#include "records/record_fields.h"
 
 namespace trace {
 
@@ -102,359 +104,96 @@ std::string Hex(uint32_t value) {
 // ----- Records: the fields the library reads, those that are zero left out
 // (a field not given is zero) -----
 
-class Fields {
+template <typename R>
+Json RecordJson(const R& record);
+
+// Writes the fields of one record as records::Fields names them.
+template <typename R>
+class RecordWriter {
  public:
-  Fields& Int(const char* name, int32_t value) {
-    if (value != 0) json_[name] = value;
-    return *this;
+  explicit RecordWriter(const R& record) : r_(record) {}
+
+  void Int(const char* name, int32_t R::*member) {
+    if (r_.*member != 0) json_[name] = r_.*member;
   }
   // Masks and colours read better as their bit patterns.
-  Fields& UInt(const char* name, uint32_t value) {
-    if (value != 0) json_[name] = Hex(value);
-    return *this;
+  void UInt(const char* name, uint32_t R::*member) {
+    if (r_.*member != 0) json_[name] = Hex(r_.*member);
   }
-  Fields& Byte(const char* name, uint8_t value) {
-    if (value != 0) json_[name] = value;
-    return *this;
+  void Byte(const char* name, uint8_t R::*member) {
+    if (r_.*member != 0) json_[name] = r_.*member;
   }
   template <size_t N>
-  Fields& Bytes(const char* name, const uint8_t (&values)[N]) {
+  void Bytes(const char* name, uint8_t (R::*member)[N]) {
+    const uint8_t(&values)[N] = r_.*member;
     bool any = false;
     for (uint8_t value : values) any = any || value != 0;
     if (any) json_[name] = std::vector<int>(std::begin(values), std::end(values));
-    return *this;
+  }
+  void Unit(const char* name, char16_t R::*member) {
+    if (r_.*member != 0) json_[name] = static_cast<int32_t>(r_.*member);
   }
   // A text pointer; a null one is not given.
-  Fields& Text(const char* name, const char16_t* text) {
-    if (text != nullptr) json_[name] = TextValue(text);
-    return *this;
+  void Text(const char* name, const char16_t* R::*member) {
+    if (r_.*member != nullptr) json_[name] = TextValue(r_.*member);
   }
   template <size_t N>
-  Fields& TextIn(const char* name, const char16_t (&field)[N]) {
-    if (field[0] != 0) json_[name] = TextInValue(field);
-    return *this;
+  void TextIn(const char* name, char16_t (R::*member)[N]) {
+    if ((r_.*member)[0] != 0) json_[name] = TextInValue(r_.*member);
   }
-  // The four borders of a cell or a text box, named alike in both records.
-  template <typename R>
-  Fields& FourBorders(const R& r) {
-    return Int("topBorderStyle", r.topBorderStyle)
-        .Int("topBorderWidth", r.topBorderWidth)
-        .UInt("topBorderColor", r.topBorderColor)
-        .Int("bottomBorderStyle", r.bottomBorderStyle)
-        .Int("bottomBorderWidth", r.bottomBorderWidth)
-        .UInt("bottomBorderColor", r.bottomBorderColor)
-        .Int("leftBorderStyle", r.leftBorderStyle)
-        .Int("leftBorderWidth", r.leftBorderWidth)
-        .UInt("leftBorderColor", r.leftBorderColor)
-        .Int("rightBorderStyle", r.rightBorderStyle)
-        .Int("rightBorderWidth", r.rightBorderWidth)
-        .UInt("rightBorderColor", r.rightBorderColor);
+  void NarrowText(const char* name, const char* R::*member, records::ReadWhen<R> readWhen) {
+    if (readWhen(r_) && r_.*member != nullptr) json_[name] = BytesText(r_.*member);
   }
-  Fields& Value(const char* name, Json value) {
-    json_[name] = std::move(value);
-    return *this;
+  template <typename Sub>
+  void Pointer(const char* name, Sub* R::*member, records::ReadWhen<R> readWhen) {
+    if (readWhen(r_) && r_.*member != nullptr) json_[name] = RecordJson(*(r_.*member));
   }
+  template <typename Sub>
+  void Embedded(const char* name, Sub R::*member) {
+    json_[name] = RecordJson(r_.*member);
+  }
+  template <typename Item>
+  void RecordArray(const char* name, Item* R::*member, const char* /*countName*/, int32_t R::*count,
+                   records::ReadWhen<R> readWhen) {
+    if (!readWhen(r_) || r_.*member == nullptr) return;
+    Json array = Json::array();
+    for (int32_t i = 0; i < r_.*count; ++i) array.push_back(RecordJson((r_.*member)[i]));
+    json_[name] = std::move(array);
+  }
+  // Integers one after the other, or groups of them, each named.
+  void IntArray(const char* name, int32_t* R::*member,
+                std::initializer_list<const char*> memberNames, const char* /*countName*/,
+                int32_t R::*count, records::ReadWhen<R> readWhen) {
+    if (!readWhen(r_) || r_.*member == nullptr) return;
+    const int32_t* values = r_.*member;
+    if (memberNames.size() == 0) {
+      json_[name] = std::vector<int32_t>(values, values + r_.*count);
+      return;
+    }
+    Json array = Json::array();
+    for (int32_t i = 0; i < r_.*count; ++i) {
+      Json group = Json::object();
+      size_t k = 0;
+      for (const char* member : memberNames) {
+        group[member] = values[static_cast<size_t>(i) * memberNames.size() + k++];
+      }
+      array.push_back(std::move(group));
+    }
+    json_[name] = std::move(array);
+  }
+
   Json Done() { return std::move(json_); }
 
  private:
+  const R& r_;
   Json json_ = Json::object();
 };
 
-template <typename Item>
-Json ArrayOf(const Item* items, int32_t count, Json (*itemJson)(const Item&)) {
-  Json array = Json::array();
-  for (int32_t i = 0; i < count; ++i) array.push_back(itemJson(items[i]));
-  return array;
-}
-
-// Groups of integers laid out one after the other, each named.
-Json IntGroups(const int32_t* values, int32_t count, const std::vector<const char*>& names) {
-  Json array = Json::array();
-  for (int32_t i = 0; i < count; ++i) {
-    Json group = Json::object();
-    for (size_t k = 0; k < names.size(); ++k) {
-      group[names[k]] = values[static_cast<size_t>(i) * names.size() + k];
-    }
-    array.push_back(std::move(group));
-  }
-  return array;
-}
-
-Json CharFormatJson(const _CHARFORMAT& r) {
-  return Fields()
-      .UInt("mask", r.mask)
-      .Int("size", r.size)
-      .Int("style", r.style)
-      .Int("underline", r.underline)
-      .Int("strike", r.strike)
-      .Int("verticalAlignment", r.verticalAlignment)
-      .UInt("color", r.color)
-      .UInt("background", r.background)
-      .Int("spacing", r.spacing)
-      .Int("stretch", r.stretch)
-      .Int("direction", r.direction)
-      .Text("fontName", r.fontName)
-      .Int("fontFamily", r.fontFamily)
-      .UInt("effectsMask", r.effectsMask)
-      .UInt("effects", r.effects)
-      .UInt("flags", r.flags)
-      .UInt("lcid", r.lcid)
-      .Int("charset", r.charset)
-      .Int("pitch", r.pitch)
-      .Int("position", r.position)
-      .Bytes("panose", r.panose)
-      .Byte("hasPanose", r.hasPanose)
-      .Done();
-}
-
-Json TabStopJson(const _TABSTOP& r) {
-  return Fields()
-      .Int("position", r.position)
-      .Int("alignment", r.alignment)
-      .Int("leader", r.leader)
-      .Done();
-}
-
-Json BorderFormatJson(const _BORDERFORMAT& r) {
-  return Fields()
-      .UInt("boxFlags", r.boxFlags)
-      .Int("topStyle", r.topStyle)
-      .Int("topWidth", r.topWidth)
-      .UInt("topColor", r.topColor)
-      .Int("bottomStyle", r.bottomStyle)
-      .Int("bottomWidth", r.bottomWidth)
-      .UInt("bottomColor", r.bottomColor)
-      .Int("leftStyle", r.leftStyle)
-      .Int("leftWidth", r.leftWidth)
-      .UInt("leftColor", r.leftColor)
-      .Int("rightStyle", r.rightStyle)
-      .Int("rightWidth", r.rightWidth)
-      .UInt("rightColor", r.rightColor)
-      .Int("topSpace", r.topSpace)
-      .Int("bottomSpace", r.bottomSpace)
-      .Int("rightSpace", r.rightSpace)
-      .Int("leftSpace", r.leftSpace)
-      .UInt("boxShadingColor", r.boxShadingColor)
-      .Byte("noShading", r.noShading)
-      .Int("frameX", r.frameX)
-      .Int("frameY", r.frameY)
-      .Int("frameHorizontalAnchor", r.frameHorizontalAnchor)
-      .Int("frameVerticalAnchor", r.frameVerticalAnchor)
-      .Int("frameWidth", r.frameWidth)
-      .Int("frameHeight", r.frameHeight)
-      .Int("frameVerticalDistance", r.frameVerticalDistance)
-      .Int("frameHorizontalDistance", r.frameHorizontalDistance)
-      .Done();
-}
-
-Json BulletFormatJson(const _BULLETFORMAT& r) {
-  return Fields()
-      .TextIn("fontName", r.fontName)
-      .Int("bulletChar", r.bulletChar)
-      .Value("charFormat", CharFormatJson(r.charFormat))
-      .Done();
-}
-
-// The library follows the pointers of a paragraph record only under these
-// conditions; elsewhere they may hold anything.
-constexpr uint32_t kListNumberingValid = 0x080;
-constexpr uint32_t kBorderFormatValid = 0x01;
-
-Json ParagraphFormatJson(const _PARAGRAPHFORMAT& r) {
-  Fields fields;
-  fields.UInt("mask", r.mask)
-      .Int("alignment", r.alignment)
-      .Int("firstLineIndent", r.firstLineIndent)
-      .Int("leftIndent", r.leftIndent)
-      .Int("rightIndent", r.rightIndent)
-      .Int("spaceBefore", r.spaceBefore)
-      .Int("spaceAfter", r.spaceAfter)
-      .Int("lineSpacingRule", r.lineSpacingRule)
-      .Int("lineSpacing", r.lineSpacing)
-      .Int("lineSpacingPercent", r.lineSpacingPercent)
-      .Int("numberingType", r.numberingType)
-      .TextIn("numberPrefix", r.numberPrefix)
-      .TextIn("numberSuffix", r.numberSuffix)
-      .Int("listLevel", r.listLevel)
-      .Int("numberingStart", r.numberingStart)
-      .Int("bulletIndent", r.bulletIndent)
-      .Int("breakType", r.breakType)
-      .Int("dropCap", r.dropCap)
-      .Int("dropCapLines", r.dropCapLines)
-      .Int("dropCapDistance", r.dropCapDistance)
-      .Int("dropCapFontSize", r.dropCapFontSize);
-  if (r.tabCount > 0 && r.tabStops != nullptr)
-    fields.Value("tabStops", ArrayOf(r.tabStops, r.tabCount, TabStopJson));
-  fields.Int("tabCount", r.tabCount).UInt("extraMask", r.extraMask);
-  if ((r.extraMask & kBorderFormatValid) != 0 && r.borderFormat != nullptr)
-    fields.Value("borderFormat", BorderFormatJson(*r.borderFormat));
-  if ((r.mask & kListNumberingValid) != 0 && r.numberingType != 0 && r.bulletFormat != nullptr)
-    fields.Value("bulletFormat", BulletFormatJson(*r.bulletFormat));
-  return fields.UInt("shadingColor", r.shadingColor).Byte("dropCapDone", r.dropCapDone).Done();
-}
-
-Json SectionFormatJson(const _SECTIONFORMAT& r) {
-  Fields fields;
-  fields.UInt("flags", r.flags)
-      .Int("pageNumberStart", r.pageNumberStart)
-      .Int("pageWidth", r.pageWidth)
-      .Int("pageHeight", r.pageHeight)
-      .Int("sectionStart", r.sectionStart)
-      .Int("textFlow", r.textFlow)
-      .Int("columnCount", r.columnCount);
-  if (r.columnCount > 1 && r.columnsInfo != nullptr)
-    fields.Value("columnsInfo", IntGroups(r.columnsInfo, r.columnCount, {"width", "spaceAfter"}));
-  return fields.Byte("columnSeparator", r.columnSeparator)
-      .Int("marginTop", r.marginTop)
-      .Int("marginBottom", r.marginBottom)
-      .Int("marginRight", r.marginRight)
-      .Int("marginLeft", r.marginLeft)
-      .Int("titlePage", r.titlePage)
-      .Int("headerDistance", r.headerDistance)
-      .Int("footerDistance", r.footerDistance)
-      .Done();
-}
-
-Json TableFormatJson(const _TABLEFORMAT& r) {
-  Fields fields;
-  fields.Int("columnCount", r.columnCount).Int("alignment", r.alignment).Int("indent", r.indent);
-  if (r.columnCount > 0 && r.columnWidths != nullptr)
-    fields.Value("columnWidths",
-                 std::vector<int32_t>(r.columnWidths, r.columnWidths + r.columnCount));
-  return fields.Int("spaceBefore", r.spaceBefore).Done();
-}
-
-Json TableCellJson(const _TABLECELLFORMAT& r) {
-  return Fields()
-      .Int("originRow", r.originRow)
-      .Int("firstColumn", r.firstColumn)
-      .Int("lastColumn", r.lastColumn)
-      .Int("originColumn", r.originColumn)
-      .Int("width", r.width)
-      .Int("verticalAlignment", r.verticalAlignment)
-      .FourBorders(r)
-      .UInt("shadingColor", r.shadingColor)
-      .Byte("mergeStart", r.mergeStart)
-      .Byte("mergeContinue", r.mergeContinue)
-      .Int("textDirection", r.textDirection)
-      .Done();
-}
-
-Json TableRowJson(const _TABLEROWFORMAT& r) {
-  Fields fields;
-  fields.Int("rowIndex", r.rowIndex).Int("height", r.height).Int("cellCount", r.cellCount);
-  if (r.cellCount > 0 && r.cells != nullptr)
-    fields.Value("cells", ArrayOf(r.cells, r.cellCount, TableCellJson));
-  return fields.Done();
-}
-
-Json IrregularPictureJson(const _IRREGULARPICTUREFORMAT& r) {
-  Fields fields;
-  fields.Int("horizontalRelativeTo", r.horizontalRelativeTo)
-      .Int("verticalRelativeTo", r.verticalRelativeTo)
-      .Int("distanceTop", r.distanceTop)
-      .Int("distanceBottom", r.distanceBottom)
-      .Int("distanceRight", r.distanceRight)
-      .Int("distanceLeft", r.distanceLeft)
-      .Int("horizontalOffset", r.horizontalOffset)
-      .Int("verticalOffset", r.verticalOffset)
-      .Int("left", r.left)
-      .Int("top", r.top)
-      .Int("right", r.right)
-      .Int("bottom", r.bottom)
-      .Int("bandCount", r.bandCount);
-  if (r.bandCount > 0 && r.bands != nullptr)
-    fields.Value("bands", IntGroups(r.bands, r.bandCount, {"left", "top", "right", "bottom"}));
-  return fields.Int("scaleDenominatorX", r.scaleDenominatorX)
-      .Int("scaleDenominatorY", r.scaleDenominatorY)
-      .Int("scaleNumeratorX", r.scaleNumeratorX)
-      .Int("scaleNumeratorY", r.scaleNumeratorY)
-      .Byte("behindText", r.behindText)
-      .Done();
-}
-
-Json BoxJson(const _BOX& r) {
-  return Fields()
-      .FourBorders(r)
-      .Int("innerTop", r.innerTop)
-      .Int("innerBottom", r.innerBottom)
-      .Int("innerRight", r.innerRight)
-      .Int("innerLeft", r.innerLeft)
-      .Int("left", r.left)
-      .Int("top", r.top)
-      .Int("horizontalRelativeTo", r.horizontalRelativeTo)
-      .Int("verticalRelativeTo", r.verticalRelativeTo)
-      .Int("width", r.width)
-      .Int("height", r.height)
-      .Int("distanceTop", r.distanceTop)
-      .Int("distanceBottom", r.distanceBottom)
-      .Int("distanceRight", r.distanceRight)
-      .Int("distanceLeft", r.distanceLeft)
-      .Int("textDirection", r.textDirection)
-      .Int("wrapType", r.wrapType)
-      .UInt("fillColor", r.fillColor)
-      .UInt("lineColor", r.lineColor)
-      .Byte("bordersAsParagraph", r.bordersAsParagraph)
-      .Done();
-}
-
-Json RuleLineJson(const _RuleLine& r) {
-  return Fields()
-      .Int("style", r.style)
-      .Int("width", r.width)
-      .UInt("color", r.color)
-      .Int("horizontal", r.horizontal)
-      .Int("x", r.x)
-      .Int("y", r.y)
-      .Int("horizontalRelativeTo", r.horizontalRelativeTo)
-      .Int("verticalRelativeTo", r.verticalRelativeTo)
-      .Int("length", r.length)
-      .Done();
-}
-
-constexpr int32_t kCheckBox = 57;
-constexpr int32_t kTextInput = 59;
-
-Json RangeJson(const _RANGE& r) {
-  Fields fields;
-  fields.Int("type", r.type);
-  // Only these two types name a form field.
-  if ((r.type == kCheckBox || r.type == kTextInput) && r.fieldName != nullptr)
-    fields.Value("fieldName", BytesText(r.fieldName));
-  return fields.Int("checkBoxSize", r.checkBoxSize).Int("maxLength", r.maxLength).Done();
-}
-
-Json PageColorJson(const _PAGECOLORFORMAT& r) {
-  return Fields().UInt("color", r.color).Int("opacity", r.opacity).Done();
-}
-
-Json HyperlinkJson(const _HYPERLINKFORMAT& r) {
-  return Fields().Text("address", r.address).Int("location", r.location).Done();
-}
-
-Json PictureJson(const _PICTUREFORMAT& r) {
-  Fields fields;
-  fields.Int("width", r.width).Int("height", r.height);
-  if (r.paragraphFormat != nullptr)
-    fields.Value("paragraphFormat", ParagraphFormatJson(*r.paragraphFormat));
-  return fields.Done();
-}
-
-Json DocPropsJson(const _DOCPROPS& r) {
-  return Fields()
-      .Text("title", r.title)
-      .Text("subject", r.subject)
-      .Text("creator", r.creator)
-      .Text("keywords", r.keywords)
-      .Text("description", r.description)
-      .Text("category", r.category)
-      .Done();
-}
-
-template <typename Record>
-Json RecordValue(const Record* record, Json (*recordJson)(const Record&)) {
-  if (record == nullptr) return nullptr;
-  return recordJson(*record);
+template <typename R>
+Json RecordJson(const R& record) {
+  RecordWriter<R> writer(record);
+  records::Fields<R>::Visit(writer);
+  return writer.Done();
 }
 
 // ----- The trace files -----
@@ -669,8 +408,8 @@ Tracer& TheTracer() {
 }
 
 template <typename Record>
-void RecordArgument(const Record* record, Json (*recordJson)(const Record&)) {
-  TheTracer().Add([&] { return RecordValue(record, recordJson); });
+void RecordArgument(const Record* record) {
+  TheTracer().Add([&] { return record != nullptr ? RecordJson(*record) : Json(nullptr); });
 }
 
 }  // namespace
@@ -691,21 +430,19 @@ void Argument(_LE_WHEREVISIBLE where) {
 void Argument(_LE_FIELDCODE code) {
   TheTracer().Add([&] { return Json(static_cast<int32_t>(code)); });
 }
-void Argument(const _SECTIONFORMAT* format) { RecordArgument(format, SectionFormatJson); }
-void Argument(const _PAGECOLORFORMAT* format) { RecordArgument(format, PageColorJson); }
-void Argument(const _PARAGRAPHFORMAT* format) { RecordArgument(format, ParagraphFormatJson); }
-void Argument(const _CHARFORMAT* format) { RecordArgument(format, CharFormatJson); }
-void Argument(const _HYPERLINKFORMAT* link) { RecordArgument(link, HyperlinkJson); }
-void Argument(const _RANGE* range) { RecordArgument(range, RangeJson); }
-void Argument(const _TABLEFORMAT* format) { RecordArgument(format, TableFormatJson); }
-void Argument(const _TABLEROWFORMAT* format) { RecordArgument(format, TableRowJson); }
-void Argument(const _PICTUREFORMAT* format) { RecordArgument(format, PictureJson); }
-void Argument(const _IRREGULARPICTUREFORMAT* format) {
-  RecordArgument(format, IrregularPictureJson);
-}
-void Argument(const _BOX* box) { RecordArgument(box, BoxJson); }
-void Argument(const _RuleLine* line) { RecordArgument(line, RuleLineJson); }
-void Argument(const _DOCPROPS* properties) { RecordArgument(properties, DocPropsJson); }
+void Argument(const _SECTIONFORMAT* format) { RecordArgument(format); }
+void Argument(const _PAGECOLORFORMAT* format) { RecordArgument(format); }
+void Argument(const _PARAGRAPHFORMAT* format) { RecordArgument(format); }
+void Argument(const _CHARFORMAT* format) { RecordArgument(format); }
+void Argument(const _HYPERLINKFORMAT* link) { RecordArgument(link); }
+void Argument(const _RANGE* range) { RecordArgument(range); }
+void Argument(const _TABLEFORMAT* format) { RecordArgument(format); }
+void Argument(const _TABLEROWFORMAT* format) { RecordArgument(format); }
+void Argument(const _PICTUREFORMAT* format) { RecordArgument(format); }
+void Argument(const _IRREGULARPICTUREFORMAT* format) { RecordArgument(format); }
+void Argument(const _BOX* box) { RecordArgument(box); }
+void Argument(const _RuleLine* line) { RecordArgument(line); }
+void Argument(const _DOCPROPS* properties) { RecordArgument(properties); }
 void Argument(const unsigned char* data) { TheTracer().PictureData(data); }
 void Argument(unsigned long size) { TheTracer().PictureSize(size); }
 void Argument(IMF_FORMAT format) { TheTracer().PictureFormat(format); }

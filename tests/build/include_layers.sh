@@ -15,13 +15,14 @@ fi
 
 # The folders each folder may include.
 declare -A allowed=(
-  [api]="api parts elements memory package opc host"
+  [api]="api parts elements memory package opc host records"
   [parts]="parts elements memory package opc host"
   [elements]="elements memory host"
   [memory]="memory"
   [package]="package opc host"
   [opc]="opc host"
   [host]="host"
+  [records]="records"
 )
 
 status=0

@@ -2,10 +2,12 @@
 #include "records.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 
 #include "names.h"
+#include "record_fields.h"
 #include "values.h"
 
 namespace wmlreplay {
@@ -35,7 +37,9 @@ using Fields = std::vector<Field<R>>;
 template <typename R>
 const Fields<R>& FieldsOf();
 template <typename R>
-const char* RecordName();
+const char* RecordName() {
+  return records::Fields<R>::kName;
+}
 
 template <typename R>
 void ReadInto(R& record, const Json& value, const JsonPath& path, Arena& arena);
@@ -260,370 +264,66 @@ void ReadInto(R& record, const Json& value, const JsonPath& path, Arena& arena) 
 
 // ----- The records -----
 
-#define WMLREPLAY_RECORD_NAME_(R) \
-  template <>                     \
-  const char* RecordName<R>() {   \
-    return #R;                    \
+// Builds a record's field list from the names that records::Fields gives.
+template <typename R>
+struct FieldListBuilder {
+  Fields<R> fields;
+
+  void Int(const char* name, int32_t R::*member) { fields.push_back(wmlreplay::Int(name, member)); }
+  void UInt(const char* name, uint32_t R::*member) {
+    fields.push_back(wmlreplay::UInt(name, member));
   }
-WMLREPLAY_RECORD_NAME_(_SECTIONFORMAT)
-WMLREPLAY_RECORD_NAME_(_CHARFORMAT)
-WMLREPLAY_RECORD_NAME_(_TABSTOP)
-WMLREPLAY_RECORD_NAME_(_BORDERFORMAT)
-WMLREPLAY_RECORD_NAME_(_BULLETFORMAT)
-WMLREPLAY_RECORD_NAME_(_PARAGRAPHFORMAT)
-WMLREPLAY_RECORD_NAME_(_HYPERLINKFORMAT)
-WMLREPLAY_RECORD_NAME_(_RANGE)
-WMLREPLAY_RECORD_NAME_(_TABLEFORMAT)
-WMLREPLAY_RECORD_NAME_(_TABLECELLFORMAT)
-WMLREPLAY_RECORD_NAME_(_TABLEROWFORMAT)
-WMLREPLAY_RECORD_NAME_(_PICTUREFORMAT)
-WMLREPLAY_RECORD_NAME_(_IRREGULARPICTUREFORMAT)
-WMLREPLAY_RECORD_NAME_(_BOX)
-WMLREPLAY_RECORD_NAME_(_RuleLine)
-WMLREPLAY_RECORD_NAME_(_PAGECOLORFORMAT)
-WMLREPLAY_RECORD_NAME_(_DOCPROPS)
-#undef WMLREPLAY_RECORD_NAME_
+  void Byte(const char* name, uint8_t R::*member) {
+    fields.push_back(wmlreplay::Byte(name, member));
+  }
+  template <size_t N>
+  void Bytes(const char* name, uint8_t (R::*member)[N]) {
+    fields.push_back(wmlreplay::Bytes(name, member));
+  }
+  void Unit(const char* name, char16_t R::*member) {
+    fields.push_back(wmlreplay::Unit(name, member));
+  }
+  void Text(const char* name, const char16_t* R::*member) {
+    fields.push_back(wmlreplay::Text(name, member));
+  }
+  template <size_t N>
+  void TextIn(const char* name, char16_t (R::*member)[N]) {
+    fields.push_back(wmlreplay::TextIn(name, member));
+  }
+  // Whether the library reads a pointer is the host's matter: a script may
+  // give any field.
+  void NarrowText(const char* name, const char* R::*member, records::ReadWhen<R>) {
+    fields.push_back(wmlreplay::NarrowText(name, member));
+  }
+  template <typename Sub>
+  void Pointer(const char* name, Sub* R::*member, records::ReadWhen<R>) {
+    fields.push_back(wmlreplay::Pointer(name, member));
+  }
+  template <typename Sub>
+  void Embedded(const char* name, Sub R::*member) {
+    fields.push_back(wmlreplay::Embedded(name, member));
+  }
+  template <typename Item>
+  void RecordArray(const char* name, Item* R::*member, const char* countName, int32_t R::*count,
+                   records::ReadWhen<R>) {
+    fields.push_back(wmlreplay::RecordArray(name, member, countName, count));
+  }
+  void IntArray(const char* name, int32_t* R::*member,
+                std::initializer_list<const char*> memberNames, const char* countName,
+                int32_t R::*count, records::ReadWhen<R>) {
+    fields.push_back(wmlreplay::IntArray(
+        name, member, std::vector<std::string>(memberNames.begin(), memberNames.end()), countName,
+        count));
+  }
+};
 
-template <>
-const Fields<_SECTIONFORMAT>& FieldsOf() {
-  using R = _SECTIONFORMAT;
-  static const Fields<R> fields = {
-      UInt("flags", &R::flags),
-      Int("pageNumberStart", &R::pageNumberStart),
-      Int("pageWidth", &R::pageWidth),
-      Int("pageHeight", &R::pageHeight),
-      Int("sectionStart", &R::sectionStart),
-      Int("textFlow", &R::textFlow),
-      Int("columnCount", &R::columnCount),
-      IntArray("columnsInfo", &R::columnsInfo, {"width", "spaceAfter"}, "columnCount",
-               &R::columnCount),
-      Byte("columnSeparator", &R::columnSeparator),
-      Int("marginTop", &R::marginTop),
-      Int("marginBottom", &R::marginBottom),
-      Int("marginRight", &R::marginRight),
-      Int("marginLeft", &R::marginLeft),
-      Int("titlePage", &R::titlePage),
-      Int("headerDistance", &R::headerDistance),
-      Int("footerDistance", &R::footerDistance),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_CHARFORMAT>& FieldsOf() {
-  using R = _CHARFORMAT;
-  static const Fields<R> fields = {
-      UInt("mask", &R::mask),
-      Int("size", &R::size),
-      Int("style", &R::style),
-      Int("underline", &R::underline),
-      Int("strike", &R::strike),
-      Int("verticalAlignment", &R::verticalAlignment),
-      UInt("color", &R::color),
-      UInt("background", &R::background),
-      Int("spacing", &R::spacing),
-      Int("stretch", &R::stretch),
-      Int("direction", &R::direction),
-      Text("fontName", &R::fontName),
-      Int("fontFamily", &R::fontFamily),
-      UInt("effectsMask", &R::effectsMask),
-      UInt("effects", &R::effects),
-      UInt("flags", &R::flags),
-      UInt("lcid", &R::lcid),
-      Int("charset", &R::charset),
-      Int("pitch", &R::pitch),
-      Int("position", &R::position),
-      Bytes("panose", &R::panose),
-      Byte("hasPanose", &R::hasPanose),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_TABSTOP>& FieldsOf() {
-  using R = _TABSTOP;
-  static const Fields<R> fields = {
-      Int("position", &R::position),
-      Int("alignment", &R::alignment),
-      Int("leader", &R::leader),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_BORDERFORMAT>& FieldsOf() {
-  using R = _BORDERFORMAT;
-  static const Fields<R> fields = {
-      UInt("boxFlags", &R::boxFlags),
-      Int("topStyle", &R::topStyle),
-      Int("topWidth", &R::topWidth),
-      UInt("topColor", &R::topColor),
-      Int("bottomStyle", &R::bottomStyle),
-      Int("bottomWidth", &R::bottomWidth),
-      UInt("bottomColor", &R::bottomColor),
-      Int("leftStyle", &R::leftStyle),
-      Int("leftWidth", &R::leftWidth),
-      UInt("leftColor", &R::leftColor),
-      Int("rightStyle", &R::rightStyle),
-      Int("rightWidth", &R::rightWidth),
-      UInt("rightColor", &R::rightColor),
-      Int("topSpace", &R::topSpace),
-      Int("bottomSpace", &R::bottomSpace),
-      Int("rightSpace", &R::rightSpace),
-      Int("leftSpace", &R::leftSpace),
-      UInt("boxShadingColor", &R::boxShadingColor),
-      Byte("noShading", &R::noShading),
-      Int("frameX", &R::frameX),
-      Int("frameY", &R::frameY),
-      Int("frameHorizontalAnchor", &R::frameHorizontalAnchor),
-      Int("frameVerticalAnchor", &R::frameVerticalAnchor),
-      Int("frameWidth", &R::frameWidth),
-      Int("frameHeight", &R::frameHeight),
-      Int("frameVerticalDistance", &R::frameVerticalDistance),
-      Int("frameHorizontalDistance", &R::frameHorizontalDistance),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_BULLETFORMAT>& FieldsOf() {
-  using R = _BULLETFORMAT;
-  static const Fields<R> fields = {
-      TextIn("fontName", &R::fontName),
-      Unit("bulletChar", &R::bulletChar),
-      Embedded("charFormat", &R::charFormat),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_PARAGRAPHFORMAT>& FieldsOf() {
-  using R = _PARAGRAPHFORMAT;
-  static const Fields<R> fields = {
-      UInt("mask", &R::mask),
-      Int("alignment", &R::alignment),
-      Int("firstLineIndent", &R::firstLineIndent),
-      Int("leftIndent", &R::leftIndent),
-      Int("rightIndent", &R::rightIndent),
-      Int("spaceBefore", &R::spaceBefore),
-      Int("spaceAfter", &R::spaceAfter),
-      Int("lineSpacingRule", &R::lineSpacingRule),
-      Int("lineSpacing", &R::lineSpacing),
-      Int("lineSpacingPercent", &R::lineSpacingPercent),
-      Int("numberingType", &R::numberingType),
-      TextIn("numberPrefix", &R::numberPrefix),
-      TextIn("numberSuffix", &R::numberSuffix),
-      Int("listLevel", &R::listLevel),
-      Int("numberingStart", &R::numberingStart),
-      Int("bulletIndent", &R::bulletIndent),
-      Int("breakType", &R::breakType),
-      Int("dropCap", &R::dropCap),
-      Int("dropCapLines", &R::dropCapLines),
-      Int("dropCapDistance", &R::dropCapDistance),
-      Int("dropCapFontSize", &R::dropCapFontSize),
-      RecordArray("tabStops", &R::tabStops, "tabCount", &R::tabCount),
-      Int("tabCount", &R::tabCount),
-      UInt("extraMask", &R::extraMask),
-      Pointer("borderFormat", &R::borderFormat),
-      Pointer("bulletFormat", &R::bulletFormat),
-      UInt("shadingColor", &R::shadingColor),
-      Byte("dropCapDone", &R::dropCapDone),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_HYPERLINKFORMAT>& FieldsOf() {
-  using R = _HYPERLINKFORMAT;
-  static const Fields<R> fields = {
-      Text("address", &R::address),
-      Int("location", &R::location),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_RANGE>& FieldsOf() {
-  using R = _RANGE;
-  static const Fields<R> fields = {
-      Int("type", &R::type),
-      NarrowText("fieldName", &R::fieldName),
-      Int("checkBoxSize", &R::checkBoxSize),
-      Int("maxLength", &R::maxLength),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_TABLEFORMAT>& FieldsOf() {
-  using R = _TABLEFORMAT;
-  static const Fields<R> fields = {
-      Int("columnCount", &R::columnCount),
-      Int("alignment", &R::alignment),
-      Int("indent", &R::indent),
-      IntArray("columnWidths", &R::columnWidths, {}, "columnCount", &R::columnCount),
-      Int("spaceBefore", &R::spaceBefore),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_TABLECELLFORMAT>& FieldsOf() {
-  using R = _TABLECELLFORMAT;
-  static const Fields<R> fields = {
-      Int("originRow", &R::originRow),
-      Int("firstColumn", &R::firstColumn),
-      Int("lastColumn", &R::lastColumn),
-      Int("originColumn", &R::originColumn),
-      Int("width", &R::width),
-      Int("verticalAlignment", &R::verticalAlignment),
-      Int("topBorderStyle", &R::topBorderStyle),
-      Int("topBorderWidth", &R::topBorderWidth),
-      UInt("topBorderColor", &R::topBorderColor),
-      Int("bottomBorderStyle", &R::bottomBorderStyle),
-      Int("bottomBorderWidth", &R::bottomBorderWidth),
-      UInt("bottomBorderColor", &R::bottomBorderColor),
-      Int("leftBorderStyle", &R::leftBorderStyle),
-      Int("leftBorderWidth", &R::leftBorderWidth),
-      UInt("leftBorderColor", &R::leftBorderColor),
-      Int("rightBorderStyle", &R::rightBorderStyle),
-      Int("rightBorderWidth", &R::rightBorderWidth),
-      UInt("rightBorderColor", &R::rightBorderColor),
-      UInt("shadingColor", &R::shadingColor),
-      Byte("mergeStart", &R::mergeStart),
-      Byte("mergeContinue", &R::mergeContinue),
-      Int("textDirection", &R::textDirection),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_TABLEROWFORMAT>& FieldsOf() {
-  using R = _TABLEROWFORMAT;
-  static const Fields<R> fields = {
-      Int("rowIndex", &R::rowIndex),
-      Int("height", &R::height),
-      Int("cellCount", &R::cellCount),
-      RecordArray("cells", &R::cells, "cellCount", &R::cellCount),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_PICTUREFORMAT>& FieldsOf() {
-  using R = _PICTUREFORMAT;
-  static const Fields<R> fields = {
-      Int("width", &R::width),
-      Int("height", &R::height),
-      Pointer("paragraphFormat", &R::paragraphFormat),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_IRREGULARPICTUREFORMAT>& FieldsOf() {
-  using R = _IRREGULARPICTUREFORMAT;
-  static const Fields<R> fields = {
-      Int("horizontalRelativeTo", &R::horizontalRelativeTo),
-      Int("verticalRelativeTo", &R::verticalRelativeTo),
-      Int("distanceTop", &R::distanceTop),
-      Int("distanceBottom", &R::distanceBottom),
-      Int("distanceRight", &R::distanceRight),
-      Int("distanceLeft", &R::distanceLeft),
-      Int("horizontalOffset", &R::horizontalOffset),
-      Int("verticalOffset", &R::verticalOffset),
-      Int("left", &R::left),
-      Int("top", &R::top),
-      Int("right", &R::right),
-      Int("bottom", &R::bottom),
-      Int("bandCount", &R::bandCount),
-      IntArray("bands", &R::bands, {"left", "top", "right", "bottom"}, "bandCount", &R::bandCount),
-      Int("scaleDenominatorX", &R::scaleDenominatorX),
-      Int("scaleDenominatorY", &R::scaleDenominatorY),
-      Int("scaleNumeratorX", &R::scaleNumeratorX),
-      Int("scaleNumeratorY", &R::scaleNumeratorY),
-      Byte("behindText", &R::behindText),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_BOX>& FieldsOf() {
-  using R = _BOX;
-  static const Fields<R> fields = {
-      Int("topBorderStyle", &R::topBorderStyle),
-      Int("topBorderWidth", &R::topBorderWidth),
-      UInt("topBorderColor", &R::topBorderColor),
-      Int("bottomBorderStyle", &R::bottomBorderStyle),
-      Int("bottomBorderWidth", &R::bottomBorderWidth),
-      UInt("bottomBorderColor", &R::bottomBorderColor),
-      Int("leftBorderStyle", &R::leftBorderStyle),
-      Int("leftBorderWidth", &R::leftBorderWidth),
-      UInt("leftBorderColor", &R::leftBorderColor),
-      Int("rightBorderStyle", &R::rightBorderStyle),
-      Int("rightBorderWidth", &R::rightBorderWidth),
-      UInt("rightBorderColor", &R::rightBorderColor),
-      Int("innerTop", &R::innerTop),
-      Int("innerBottom", &R::innerBottom),
-      Int("innerRight", &R::innerRight),
-      Int("innerLeft", &R::innerLeft),
-      Int("left", &R::left),
-      Int("top", &R::top),
-      Int("horizontalRelativeTo", &R::horizontalRelativeTo),
-      Int("verticalRelativeTo", &R::verticalRelativeTo),
-      Int("width", &R::width),
-      Int("height", &R::height),
-      Int("distanceTop", &R::distanceTop),
-      Int("distanceBottom", &R::distanceBottom),
-      Int("distanceRight", &R::distanceRight),
-      Int("distanceLeft", &R::distanceLeft),
-      Int("textDirection", &R::textDirection),
-      Int("wrapType", &R::wrapType),
-      UInt("fillColor", &R::fillColor),
-      UInt("lineColor", &R::lineColor),
-      Byte("bordersAsParagraph", &R::bordersAsParagraph),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_RuleLine>& FieldsOf() {
-  using R = _RuleLine;
-  static const Fields<R> fields = {
-      Int("style", &R::style),
-      Int("width", &R::width),
-      UInt("color", &R::color),
-      Int("horizontal", &R::horizontal),
-      Int("x", &R::x),
-      Int("y", &R::y),
-      Int("horizontalRelativeTo", &R::horizontalRelativeTo),
-      Int("verticalRelativeTo", &R::verticalRelativeTo),
-      Int("length", &R::length),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_PAGECOLORFORMAT>& FieldsOf() {
-  using R = _PAGECOLORFORMAT;
-  static const Fields<R> fields = {
-      UInt("color", &R::color),
-      Int("opacity", &R::opacity),
-  };
-  return fields;
-}
-
-template <>
-const Fields<_DOCPROPS>& FieldsOf() {
-  using R = _DOCPROPS;
-  static const Fields<R> fields = {
-      Text("title", &R::title),
-      Text("subject", &R::subject),
-      Text("creator", &R::creator),
-      Text("keywords", &R::keywords),
-      Text("description", &R::description),
-      Text("category", &R::category),
-  };
+template <typename R>
+const Fields<R>& FieldsOf() {
+  static const Fields<R> fields = [] {
+    FieldListBuilder<R> builder;
+    records::Fields<R>::Visit(builder);
+    return std::move(builder.fields);
+  }();
   return fields;
 }
 
@@ -637,14 +337,7 @@ Record* ReadRecord(const Json& value, const JsonPath& path, Arena& arena) {
   return record;
 }
 
-template <typename Record>
-std::vector<std::string> FieldNamesOf() {
-  return NamesOf(FieldsOf<Record>());
-}
-
-#define WMLREPLAY_INSTANTIATE_(R)                                  \
-  template R* ReadRecord<R>(const Json&, const JsonPath&, Arena&); \
-  template std::vector<std::string> FieldNamesOf<R>();
+#define WMLREPLAY_INSTANTIATE_(R) template R* ReadRecord<R>(const Json&, const JsonPath&, Arena&);
 WMLREPLAY_INSTANTIATE_(_SECTIONFORMAT)
 WMLREPLAY_INSTANTIATE_(_CHARFORMAT)
 WMLREPLAY_INSTANTIATE_(_TABSTOP)

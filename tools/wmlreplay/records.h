@@ -23,10 +23,6 @@ namespace wmlreplay {
 template <typename Record>
 Record* ReadRecord(const Json& value, const JsonPath& path, Arena& arena);
 
-// The field names that a record accepts, in declaration order.
-template <typename Record>
-std::vector<std::string> FieldNamesOf();
-
 }  // namespace wmlreplay
 
 #endif  // WMLREPLAY_RECORDS_H_
