@@ -53,6 +53,10 @@ void ApplyContainerDirection(const BlockContainer& container, Table& table) {
   if (section != nullptr && section->textFlow.value == kTextFlowRightToLeft) {
     bidiVisual.value = kBidiVisualOn;
   }
+  // Every table, also one in a cell or a text box, stands in the current
+  // section.
+  const Section* current = CurrentDocument().body.LastSection();
+  table.leftToRight = current == nullptr || current->textFlow.value != kTextFlowRightToLeft;
   if (TextBox* box = container.textBox) {
     if (box->direction == kTextFlowRightToLeft) bidiVisual.value = kBidiVisualOn;
     if (box->direction > kTextBoxFlowHorizontal) {
@@ -61,6 +65,26 @@ void ApplyContainerDirection(const BlockContainer& container, Table& table) {
       box->layoutFlowAlt = kTextBoxFlowHorizontal;
     }
   }
+}
+
+const ElementList& BlocksOf(const BlockContainer& container) {
+  if (container.cell != nullptr) return container.cell->children;
+  if (container.textBox != nullptr) return container.textBox->content.children;
+  if (container.section != nullptr) return container.section->blocks;
+  return container.part->blocks;
+}
+
+// Whether a table added to `container` would be written right after
+// another table. The tables before it are closed, so whether they write
+// anything is known: one without a row is passed over.
+bool WouldFollowATable(const BlockContainer& container) {
+  const ElementList& blocks = BlocksOf(container);
+  for (size_t i = blocks.size(); i-- > 0;) {
+    const auto* table = dynamic_cast<const Table*>(blocks[i]);
+    if (table == nullptr) return false;
+    if (table->HasContent()) return true;
+  }
+  return false;
 }
 
 std::unique_ptr<Table> TableFromHost(const _TABLEFORMAT& format) {
@@ -146,6 +170,10 @@ void AddTable(_TABLEFORMAT* format) {
     ApplyContainerDirection(container, *table);
     if (format->spaceBefore > kSpacerLineHeight) {
       container.AddSpacerParagraph(SpacerParagraph(format->spaceBefore - kSpacerLineHeight, 0));
+    } else if (WouldFollowATable(container)) {
+      // Readers join two tables with nothing between into one: the
+      // smallest paragraph keeps them apart.
+      container.AddSpacerParagraph(SpacerParagraph(0, 0));
     }
     containerStack.push(&container.AddTable(std::move(table)));
   });

@@ -94,10 +94,11 @@ std::array<const Element*, 7> CellProperties::Members() const {
   return {&width,   &gridSpan,      &verticalMerge,    &borders,
           &shading, &textDirection, &verticalAlignment};
 }
-// Right-to-left flow has no text direction word, so the text direction
-// itself writes nothing for it; it still makes the cell's properties count.
+// A direction that the cell leaves out (its default, or right to left,
+// which has no word) still makes the cell's properties count.
 bool CellProperties::HasContent() const {
-  return AnyHasContent(Members()) || textDirection.value == kTextFlowRightToLeft;
+  return AnyHasContent(Members()) || textDirection.value == kTextFlowRightToLeft ||
+         Keyword(kTextDirectionNames, textDirection.value) != nullptr;
 }
 xmlNodePtr CellProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
@@ -215,11 +216,31 @@ TableGrid Table::WrittenGrid() const {
   return written;
 }
 
+bool Table::HoldsRightToLeftParagraph() const {
+  for (const auto& row : rows) {
+    for (const auto& cell : static_cast<const Row&>(*row).cells) {
+      for (const auto& block : static_cast<const Cell&>(*cell).children) {
+        const auto* paragraph = dynamic_cast<const Paragraph*>(block.get());
+        if (paragraph == nullptr) continue;
+        const Bidi* bidi = paragraph->properties->bidi.get();
+        if (bidi != nullptr && bidi->value == 1) return true;
+      }
+    }
+  }
+  return false;
+}
+
 xmlNodePtr Table::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   if (!HasContent()) return nullptr;
   xmlNodePtr node = NewElementNode(*this, parent);
   if (node == nullptr) return nullptr;
-  properties.Write(document, node);
+  if (leftToRight && properties.bidiVisual.value == kUnset && HoldsRightToLeftParagraph()) {
+    TableProperties saidLeftToRight = properties;
+    saidLeftToRight.bidiVisual.value = 0;
+    saidLeftToRight.Write(document, node);
+  } else {
+    properties.Write(document, node);
+  }
   WrittenGrid().Write(document, node);
   rows.WriteAll(document, node);
   return node;

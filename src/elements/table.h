@@ -182,9 +182,22 @@ class CellBorders : public Element {
   std::array<const Element*, 4> Members() const;
 };
 
+// The w:textDirection values of a cell by text-flow code. Left to right,
+// top to bottom (codes 0, 1 and 7) is a cell's default and is left out:
+// readers that take the word for a vertical flow then draw the cell
+// upright. Right to left (kTextFlowRightToLeft) has no word for a cell.
+inline constexpr const char* kCellTextDirectionNames[] = {nullptr, nullptr, nullptr, nullptr,
+                                                          "tbRlV", "tbRlV", "btLr",  nullptr};
+
+// <w:textDirection w:val/> of a cell; -1 unset.
+class CellTextDirection : public KeywordElement<kCellTextDirectionNames> {
+ public:
+  CellTextDirection() : KeywordElement("w:textDirection") {}
+};
+
 // <w:tcPr>: tcW, gridSpan, vMerge, tcBorders, shd, textDirection, vAlign.
-// A right-to-left text direction (kTextFlowRightToLeft) is not written,
-// though it still makes the properties count as content.
+// A text direction that is left out (the default, or right to left) still
+// makes the properties count as content.
 class CellProperties : public Element {
  public:
   CellWidth width;
@@ -192,7 +205,7 @@ class CellProperties : public Element {
   VerticalMerge verticalMerge;
   CellBorders borders;
   CellShading shading;
-  TextFlowDirection textDirection;
+  CellTextDirection textDirection;
   CellVerticalAlignment verticalAlignment;
 
   CellProperties() : Element("w:tcPr") {}
@@ -263,6 +276,11 @@ class Table : public Element {
   TableProperties properties;
   TableGrid grid;
   ElementList rows;
+  // Set for a table that stands outside a right-to-left section. Readers
+  // take the direction of a table that does not say its own from its
+  // first paragraph, so such a table that holds a right-to-left paragraph
+  // says that it is left to right (w:bidiVisual w:val="false").
+  bool leftToRight = false;
 
   Table() : Element("w:tbl") {}
   // Appends a row and takes it over. The row's cells are fitted then: it
@@ -272,6 +290,9 @@ class Table : public Element {
   size_t RowCount() const { return rows.size(); }
   // The grid to write: `grid`, widened to the widest row.
   TableGrid WrittenGrid() const;
+  // Whether a cell of the table holds a right-to-left paragraph of its
+  // own (nested tables say their own direction).
+  bool HoldsRightToLeftParagraph() const;
 
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;

@@ -235,6 +235,120 @@ TEST_F(TableTest, RightToLeftSectionGivesVisualBidiButAnOuterCellDoesNot) {
   EXPECT_EQ(package.XPathCount(kDocument, "//w:tc/w:tbl/w:tblPr/w:bidiVisual"), 0);
 }
 
+// A run in right-to-left text, which makes its paragraph right to left.
+void AddRightToLeftParagraph(const char16_t* text) {
+  AddParagraph(nullptr);
+  _CHARFORMAT format = Arial();
+  format.mask = 0x400;
+  format.direction = 2;
+  AddTextRun(text, &format, nullptr);
+  ExitParagraph();
+}
+
+// A table outside a right-to-left section that holds a right-to-left
+// paragraph of its own says it is left to right, or readers lay it out
+// from the right; in a right-to-left section it stays right to left, and
+// a table of left-to-right paragraphs says nothing.
+TEST_F(TableTest, LeftToRightTableWithARightToLeftParagraphSaysItsDirection) {
+  struct Case {
+    const char* name;
+    int32_t sectionFlow;
+    bool rightToLeftParagraph;
+    bool nested;                     // the paragraph stands in a table in the cell
+    std::vector<std::string> outer;  // w:bidiVisual/@w:val of the outer, then the inner table
+  } cases[] = {
+      {"left-to-right section", -1, true, false, {"false"}},
+      {"left-to-right paragraphs", -1, false, false, {}},
+      {"right-to-left section", 2, true, false, {"true"}},
+      {"in a nested table, which says it alone", -1, true, true, {"false"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    HostTest::SetUp();
+    OpenSection(c.sectionFlow);
+    OpenTable({});
+    OpenRow(0, {BorderedCell(0, 0)});
+    if (c.nested) {
+      OpenTable({});
+      OpenRow(0, {BorderedCell(0, 0)});
+    }
+    if (c.rightToLeftParagraph) {
+      AddRightToLeftParagraph(u"\u05E9\u05DC\u05D5\u05DD");
+    } else {
+      AddTextParagraph(u"left to right");
+    }
+    if (c.nested) {
+      ExitCell();
+      ExitTable(0);
+    }
+    ExitCell();
+    ExitTable(0);
+    AddTextParagraph(u"after");
+    Package package = Generate();
+    EXPECT_EQ(package.XPathStrings(kDocument, "//w:tbl/w:tblPr/w:bidiVisual/@w:val"), c.outer);
+    if (c.nested) {
+      EXPECT_EQ(package.XPathCount(kDocument, "//w:tc/w:tbl/w:tblPr/w:bidiVisual"), 1);
+    }
+  }
+}
+
+// Two tables with nothing between them would be read as one: a spacer one
+// point high stands between them, in the body, a cell and a text box; a
+// table that asks for space above it has its spacer already.
+TEST_F(TableTest, AdjacentTablesGetASpacerBetweenThem) {
+  auto twoTables = [](int32_t spaceBefore) {
+    OpenTable({});
+    AddClosedRow(0, {BorderedCell(0, 0)});
+    ExitTable(0);
+    OpenTable({{3000}, spaceBefore});
+    AddClosedRow(0, {BorderedCell(0, 0)});
+    ExitTable(0);
+  };
+  twoTables(0);
+  AddTextParagraph(u"between");
+  twoTables(300);
+  OpenTable({});
+  OpenRow(0, {BorderedCell(0, 0)});
+  twoTables(0);
+  ExitCell();
+  ExitTable(0);
+  _BOX box = PlainBox();
+  AddTextBox(&box);
+  twoTables(0);
+  AddTextBoxFinished();
+  AddTextParagraph(u"after");
+  Package package = Generate();
+
+  const std::string spacer =
+      "w:p[not(w:r) and w:pPr/w:spacing[@w:before='0' and @w:after='0' and @w:line='20' and "
+      "@w:lineRule='exact']]";
+  struct {
+    const char* name;
+    std::string story;
+  } stories[] = {{"body", "/w:document/w:body"},
+                 {"cell", "/w:document/w:body/w:tbl[5]/w:tr/w:tc"},
+                 {"text box", "//w:txbxContent"}};
+  for (const auto& story : stories) {
+    SCOPED_TRACE(story.name);
+    EXPECT_EQ(
+        package.XPathCount(kDocument,
+                           story.story + "/w:tbl[1]/following-sibling::*[1][self::" + spacer + "]"),
+        1);
+    EXPECT_EQ(
+        package.XPathCount(kDocument, story.story + "/w:tbl/following-sibling::*[1][self::w:tbl]"),
+        0);
+  }
+  // The table with space before has its own spacer and no other; so has
+  // the table after it, whose cell holds the tables of the cell case.
+  const std::string third = "/w:document/w:body/w:tbl[4]";
+  EXPECT_EQ(
+      package.XPathString(
+          kDocument, "string(" + third + "/preceding-sibling::*[1]/w:pPr/w:spacing/@w:before)"),
+      "280");
+  EXPECT_EQ(package.XPathCount(kDocument, third + "/preceding-sibling::*[2][self::w:tbl]"), 1);
+}
+
 TEST_F(TableTest, SpanningRowOpensItsFirstCellOnTop) {
   OpenTable({{1000, 1000, 1000}});
   OpenRow(0, {CellRecord(0, 0, 1, 0), BorderedCell(0, 2)});
@@ -356,11 +470,9 @@ TEST_F(TableTest, CellAndRowCodesWithoutANameWriteNothing) {
     int32_t textDirection;
     const char* vAlign;     // "" none
     const char* direction;  // "" none
-  } cases[] = {{1, 6, "center", "btLr"},
-               {2, 4, "bottom", "tbRlV"},
-               {0, 2, "top", ""},
-               {7, 99, "", ""},
-               {-1, -1, "", ""}};
+  } cases[] = {{1, 6, "center", "btLr"}, {2, 4, "bottom", "tbRlV"}, {0, 2, "top", ""},
+               {0, 0, "top", ""},        {0, 1, "top", ""},         {0, 7, "top", ""},
+               {0, 5, "top", "tbRlV"},   {7, 99, "", ""},           {-1, -1, "", ""}};
   std::vector<_TABLECELLFORMAT> cells;
   for (const auto& c : cases) {
     cells.push_back(BorderedCell(0, static_cast<int32_t>(cells.size())));
@@ -721,6 +833,8 @@ TEST_F(TableTest, TableWithoutRowsWritesNothing) {
   ExitTable(0);
   OpenTable({{3000}});
   OpenRow(0, {}, 400);  // a height and no cell
+  ExitTable(0);
+  OpenTable({{3000}});  // follows no table that is written: no spacer
   ExitTable(0);
   AddTextParagraph(u"after");
   Package package = Generate();

@@ -148,15 +148,22 @@ TEST(CellProperties, MembersInSchemaOrder) {
             R"(<w:textDirection w:val="btLr"/><w:vAlign w:val="center"/></w:tcPr>)");
 }
 
-TEST(CellProperties, RightToLeftTextDirectionIsLeftOut) {
+// Left to right, top to bottom is a cell's default, and right to left has
+// no word: both are left out, and still count as content.
+TEST(CellProperties, DefaultAndRightToLeftTextDirectionsAreLeftOut) {
   struct {
     int32_t direction;
     const char* xml;
   } cases[] = {
       {-1, ""},
-      {2, "<w:tcPr/>"},  // it still counts as content
-      {0, R"(<w:tcPr><w:textDirection w:val="lrTb"/></w:tcPr>)"},
+      {0, "<w:tcPr/>"},
+      {1, "<w:tcPr/>"},
+      {2, "<w:tcPr/>"},
+      {7, "<w:tcPr/>"},
+      {3, ""},
       {4, R"(<w:tcPr><w:textDirection w:val="tbRlV"/></w:tcPr>)"},
+      {5, R"(<w:tcPr><w:textDirection w:val="tbRlV"/></w:tcPr>)"},
+      {6, R"(<w:tcPr><w:textDirection w:val="btLr"/></w:tcPr>)"},
   };
   for (const auto& c : cases) {
     CellProperties properties;
