@@ -7,6 +7,7 @@
 //
 // docs/host-guide.md explains each step.
 #include <wmlhost/control.h>  // the host runtime's error records
+#include <wmlhost/unicode.h>  // its UTF-8 to UTF-16 conversion
 #include <wmlwriter/wmlwriter.h>
 
 #include <cstdint>
@@ -38,26 +39,6 @@ const unsigned char kPicture[] = {
     0xA8, 0x05, 0xA3, 0x16, 0x0C, 0x01, 0x0B, 0x00, 0xB1, 0x03, 0x98, 0x1F, 0x85, 0x92,
     0xDD, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
 };
-
-// Texts cross the boundary as UTF-16; a command line gives UTF-8.
-std::u16string Utf16(const std::string& utf8) {
-  std::u16string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    if (code >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-    i += length;
-  }
-  return out;
-}
 
 // Font sizes are hundredths of a point.
 _CHARFORMAT Font(const char16_t* name, int points, bool bold, uint32_t color) {
@@ -166,7 +147,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: host_example OUT.docx\n");
     return 2;
   }
-  const std::u16string target = Utf16(argv[1]);
+  // Texts cross the boundary as UTF-16; a command line gives UTF-8.
+  const std::u16string target = wmlhost::unicode::Utf16FromUtf8(argv[1]);
   try {
     if (!CreateOOXMLDocument(target.c_str())) {
       std::fprintf(stderr, "host_example: the package could not be opened\n");

@@ -7,9 +7,11 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "wmlhost/runtime.h"
+#include "wmlhost/unicode.h"
 
 namespace {
 
@@ -171,52 +173,6 @@ buff_of_f<char>::buff_of_f(const char* format, ...) {
   va_end(arguments);
 }
 
-namespace {
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// Reads the code point at `source`, combining a surrogate pair; an unpaired
-// surrogate reads as U+FFFD. Returns the number of units consumed.
-size_t ReadCodePoint(const char16_t* source, char32_t* codePoint) {
-  const char16_t unit = source[0];
-  if (IsHighSurrogate(unit) && IsLowSurrogate(source[1])) {
-    *codePoint = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                 (static_cast<char32_t>(source[1]) - 0xDC00);
-    return 2;
-  }
-  *codePoint = IsHighSurrogate(unit) || IsLowSurrogate(unit) ? 0xFFFD : unit;
-  return 1;
-}
-
-size_t Utf8Length(char32_t codePoint) {
-  if (codePoint < 0x80) return 1;
-  if (codePoint < 0x800) return 2;
-  if (codePoint < 0x10000) return 3;
-  return 4;
-}
-
-char* PutUtf8(char32_t codePoint, char* out) {
-  if (codePoint < 0x80) {
-    *out++ = static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
-    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
-    *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-    *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return out;
-}
-
-}  // namespace
-
 Utf8Str::Utf8Str(const char16_t* source) : text(nullptr), length_(0) {
   // Most texts are plain ASCII: count the units, and copy them straight
   // when none needs more than a byte.
@@ -233,20 +189,12 @@ Utf8Str::Utf8Str(const char16_t* source) : text(nullptr), length_(0) {
     length_ = units;
     return;
   }
-  size_t length = 0;
-  char32_t codePoint = 0;
-  for (const char16_t* at = source; *at != 0;) {
-    at += ReadCodePoint(at, &codePoint);
-    length += Utf8Length(codePoint);
-  }
+  const std::u16string_view view(source, units);
+  const size_t length = wmlhost::unicode::Utf8LengthOf(view, wmlhost::unicode::ReplacingUnpaired());
   text = static_cast<char*>(malloc(length + 1));
   if (text == nullptr) throw std::bad_alloc();
-  char* out = text;
-  for (const char16_t* at = source; *at != 0;) {
-    at += ReadCodePoint(at, &codePoint);
-    out = PutUtf8(codePoint, out);
-  }
-  *out = '\0';
+  char* end = wmlhost::unicode::PutUtf8Of(view, wmlhost::unicode::ReplacingUnpaired(), text);
+  *end = '\0';
   length_ = length;
 }
 

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Host texts on their way into the XML. Every UTF-16 text from the host
-// passes through here, so that a control character or an unpaired
-// surrogate can never make a part unreadable.
+// passes through here, converted by the host runtime's one conversion, so
+// that a control character or an unpaired surrogate can never make a part
+// unreadable, and nothing that readers drop reaches a document.
 #ifndef WMLWRITER_API_HOST_TEXT_H_
 #define WMLWRITER_API_HOST_TEXT_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Leaves out of `text`, in place, the units that XML cannot carry. XML
-// carries U+0009, U+000A, U+000D, U+0020 to U+D7FF, U+E000 to U+FFFD and
-// U+10000 to U+10FFFF; a surrogate stays only as part of a well-formed pair.
-void RemoveUnitsXmlCannotCarry(std::u16string& text);
+#include "host/host.h"
 
-// The UTF-8 form of a host text, without what XML cannot carry.
+// The UTF-8 form of a host text with the characters that readers keep:
+// those of XML without the C0 controls (tab, line feed and carriage return
+// stay), the C1 controls U+0080 to U+009F and the non-characters (U+FDD0 to
+// U+FDEF, U+xFFFE, U+xFFFF); an unpaired surrogate is left out, too.
 std::string XmlTextFromHost(std::u16string_view text);
 // The same for a zero-terminated host text (null is empty).
 std::string XmlTextFromHost(const char16_t* text);
@@ -26,20 +26,19 @@ std::string XmlTextFromHost(const char16_t* text, size_t capacity);
 // The UTF-8 form of a zero-terminated host text (null is empty) with every
 // character it holds, control characters included, for texts that are
 // encoded further before they reach the XML (hyperlink addresses). Only
-// unpaired surrogates, which have no UTF-8 form, are left out.
+// the non-characters and unpaired surrogates, which have no UTF-8 form,
+// are left out.
 std::string Utf8TextFromHost(const char16_t* text);
 
-// An 8-bit host text (a form-field name): copied byte for byte when it is
-// valid UTF-8, else each byte read as a Windows-1252 character; in both
-// cases without what XML cannot carry. Null is empty.
+// An 8-bit host text (a form-field name): read as UTF-8 when it is valid
+// UTF-8, else each byte as a Windows-1252 character; in both cases with the
+// characters that readers keep, as XmlTextFromHost. Null is empty.
 std::string XmlTextFromHostBytes(const char* text);
 
-// The pieces of UTF-16 and UTF-8 that the conversions above are made of.
-bool IsHighSurrogate(char16_t unit);
-bool IsLowSurrogate(char16_t unit);
-// Appends the UTF-8 form of the code point `c` (at most U+10FFFF).
-void AppendUtf8(std::string& out, uint32_t c);
-// Well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
-bool IsValidUtf8(std::string_view text);
+// The pieces of UTF-16 and UTF-8 that the conversions are made of.
+using wmlhost::unicode::AppendUtf8;
+using wmlhost::unicode::IsHighSurrogate;
+using wmlhost::unicode::IsLowSurrogate;
+using wmlhost::unicode::IsValidUtf8;
 
 #endif  // WMLWRITER_API_HOST_TEXT_H_

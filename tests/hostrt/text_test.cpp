@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Text buffers, UTF-16 to UTF-8 conversion and bounded copy.
+// Text buffers, UTF-16 to UTF-8 conversion (and back, for hosts) and
+// bounded copy.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "wmlhost/runtime.h"
+#include "wmlhost/unicode.h"
 
 namespace {
 
@@ -190,6 +192,29 @@ TEST(Utf8Str, NullGivesEmptyText) {
   ASSERT_NE(converted.text, nullptr);
   EXPECT_STREQ(converted.text, "");
   EXPECT_EQ(converted.length(), 0u);
+}
+
+// What a host gives the library: UTF-16 from UTF-8, each byte of a
+// malformed sequence as U+FFFD.
+TEST(Utf16FromUtf8, ConvertsUtf8) {
+  struct {
+    const char* label;
+    std::string source;
+    std::u16string expected;
+  } cases[] = {
+      {"ascii", "Hello, world", u"Hello, world"},
+      {"empty", "", u""},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+       u"\u00e9\u20ac\U0001F600\U0010FFFF"},
+      {"a stray continuation byte", "a\x80z", u"a\ufffdz"},
+      {"a sequence cut short", "a\xE2\x82", u"a\ufffd\ufffd"},
+      {"an overlong slash", "\xC0\xAF", u"\ufffd\ufffd"},
+      {"an encoded surrogate", "\xED\xA0\x80", u"\ufffd\ufffd\ufffd"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(wmlhost::unicode::Utf16FromUtf8(c.source), c.expected) << c.label;
+  }
 }
 
 TEST(StrcpyR, CopiesWithinTheSizeAndTerminates) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Texts a host should not pass: U+0000 inside, control characters, lone
-// surrogates, the non-characters U+FFFE and U+FFFF, 8-bit names that are
-// not UTF-8, inline texts without a terminator and target paths of 5,000
-// characters. What XML cannot carry is left out; everything else arrives,
-// and every package is schema-valid with references that resolve.
+// Texts a host should not pass: U+0000 inside, C0 and C1 control
+// characters, lone surrogates, non-characters, 8-bit names that are not
+// UTF-8, inline texts without a terminator and target paths of 5,000
+// characters. What XML cannot carry and what readers drop are left out
+// (a hyperlink address keeps its controls, percent-encoded); everything else
+// arrives, and every package is schema-valid with references that resolve.
 #include <cstring>
 #include <functional>
 #include <string>
@@ -31,18 +32,25 @@ std::vector<HostileText> HostileTexts() {
   return {
       {"U+0000 inside", u"ab\0cd"s, "ab", "ab"},
       {"C0 controls", u"a\x01\x02\x08\x0B\x0C\x0E\x1F"s + u"b", "ab", "a%01%02%08%0B%0C%0E%1Fb"},
-      {"DEL and C1 controls are characters", u"a\x7F\x85\x9F"s, "a\x7F\xC2\x85\xC2\x9F",
-       "a%7F%C2%85%C2%9F"},
+      // Readers drop a line that holds a C1 control; a URI keeps it encoded.
+      {"DEL stays, C1 controls are left out", u"a\x7F\x80\x85\x9F\xA0"s, "a\x7F\xC2\xA0",
+       "a%7F%C2%80%C2%85%C2%9F%C2%A0"},
       {"tab, carriage return and line feed", u"a\tb\rc\nd", "a\tb\rc\nd", "a%09b%0Dc%0Ad"},
       {"lone high surrogate", u"a\xD800"s + u"b", "ab", "ab"},
       {"lone low surrogate", u"a\xDC00"s + u"b", "ab", "ab"},
       // An address that is left empty is no link.
       {"surrogates in the wrong order", u"\xDC00\xD800"s, "", kNoHyperlink},
       {"high surrogate at the end", u"ab\xDBFF"s, "ab", "ab"},
-      {"U+FFFE and U+FFFF", u"a\xFFFE\xFFFF"s + u"b", "ab", "a%EF%BF%BE%EF%BF%BFb"},
+      {"U+FFFE and U+FFFF", u"a\xFFFE\xFFFF"s + u"b", "ab", "ab"},
+      {"non-characters U+FDD0 to U+FDEF", u"a\xFDD0\xFDE7\xFDEF"s + u"b", "ab", "ab"},
+      {"U+FDCF and U+FDF0 beside them", u"\xFDCF\xFDF0"s, "\xEF\xB7\x8F\xEF\xB7\xB0",
+       "%EF%B7%8F%EF%B7%B0"},
+      {"the last two of the other planes", u"a\xD83F\xDFFE\xD83F\xDFFF\xDBFF\xDFFF"s + u"b", "ab",
+       "ab"},
+      {"the character before them", u"\xD83F\xDFFD"s, "\xF0\x9F\xBF\xBD", "%F0%9F%BF%BD"},
       {"a surrogate pair", u"\xD83D\xDE00"s, "\xF0\x9F\x98\x80", "%F0%9F%98%80"},
       {"markup characters", u"<&>\"' ]]>", "<&>\"' ]]>", "%3C&%3E%22'%20%5D%5D%3E"},
-      {"only what XML cannot carry", u"\x01\xFFFE\xD800"s, "", "%01%EF%BF%BE"},
+      {"only what readers drop", u"\x01\x85\xFFFE\xD800"s, "", "%01%C2%85"},
       {"characters of two, three and four bytes", u"a\xE9\x20AC\xD83D\xDE00"s + u"\x01",
        "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "a%C3%A9%E2%82%AC%F0%9F%98%80%01"},
       {"a control after two blocks of eight", u"0123456789abcdefg\x01h"s, "0123456789abcdefgh",
@@ -139,7 +147,7 @@ class HostileTextTest : public HostTest {
   }
 };
 
-TEST_F(HostileTextTest, EveryTextFieldKeepsOnlyWhatXmlCanCarry) {
+TEST_F(HostileTextTest, EveryTextFieldKeepsOnlyWhatReadersKeep) {
   for (const TextField& field : TextFields()) {
     for (const HostileText& text : HostileTexts()) {
       SCOPED_TRACE(std::string(field.name) + ": " + text.what);
@@ -228,7 +236,12 @@ TEST_F(HostileTextTest, FormFieldNamesThatAreNotUtf8) {
       {"a lone Latin-1 byte", "Name\xE9", "Name\xC3\xA9"},
       {"a broken sequence", "\xC3\x28", "\xC3\x83("},
       {"Windows-1252 punctuation", "\x80\x93\x9F", "\xE2\x82\xAC\xE2\x80\x9C\xC5\xB8"},
-      {"bytes Windows-1252 leaves undefined", "\x81\x8D", "\xC2\x81\xC2\x8D"},
+      // They stand for C1 controls, which readers drop.
+      {"bytes Windows-1252 leaves undefined", "a\x81\x8D\x8F\x90\x9D", "a"},
+      {"C1 controls and non-characters in valid UTF-8",
+       "a\xC2\x85\xEF\xB7\x90\xEF\xBF\xBE"
+       "b",
+       "ab"},
       {"an encoded surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
       {"an overlong slash", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
       {"controls in valid UTF-8",

@@ -6,24 +6,6 @@
 namespace wmlreplay {
 namespace {
 
-// The number of bytes of the UTF-8 sequence that starts with `lead`.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  return 4;
-}
-
-void AppendCodePoint(std::u16string& out, char32_t codePoint) {
-  if (codePoint < 0x10000) {
-    out.push_back(static_cast<char16_t>(codePoint));
-    return;
-  }
-  codePoint -= 0x10000;
-  out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-  out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-}
-
 // The 6-bit value of a base64 digit, or -1.
 int Base64Digit(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -37,23 +19,6 @@ int Base64Digit(char c) {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
-
-std::u16string Utf16FromUtf8(std::string_view utf8) {
-  std::u16string out;
-  out.reserve(utf8.size());
-  size_t at = 0;
-  while (at < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const size_t length = SequenceLength(lead);
-    char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length && at + i < utf8.size(); ++i) {
-      codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
-    }
-    AppendCodePoint(out, codePoint);
-    at += length;
-  }
-  return out;
-}
 
 std::optional<std::string> DecodeBase64(std::string_view text) {
   std::string bytes;

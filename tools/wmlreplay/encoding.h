@@ -4,15 +4,17 @@
 #ifndef WMLREPLAY_ENCODING_H_
 #define WMLREPLAY_ENCODING_H_
 
+#include <wmlhost/unicode.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace wmlreplay {
 
-// The UTF-16 form of a UTF-8 text. REQUIRES: `utf8` is well-formed UTF-8
-// (the JSON parser has checked every string it hands over).
-std::u16string Utf16FromUtf8(std::string_view utf8);
+// The UTF-16 form of a UTF-8 text, by the host runtime's conversion (the
+// JSON parser has checked that every string it hands over is well-formed).
+using wmlhost::unicode::Utf16FromUtf8;
 
 // The bytes that standard base64 text (RFC 4648, "+/" alphabet, "="
 // padding optional) stands for; whitespace is skipped. No value when the
