@@ -326,7 +326,7 @@ namespace {
 // Whether the last of `blocks` that writes anything is a paragraph. Asked of
 // the blocks, not of the nodes written: a story nested deeper than a
 // document reaches has its blocks written only after its own Write returns
-// (element.cpp).
+// (deep_nesting.cpp).
 bool EndsWithParagraph(const ElementList& blocks) {
   for (size_t i = blocks.size(); i-- > 0;) {
     if (!blocks[i]->HasContent()) continue;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "elements/element.h"
+#include "elements/element_list.h"
+#include "elements/group_sharing.h"
 #include "elements/run.h"
 
 // <w:bidi w:val/>

@@ -18,6 +18,8 @@
 #include <utility>
 
 #include "elements/element.h"
+#include "elements/element_list.h"
+#include "elements/group_sharing.h"
 
 // <w:b w:val/>
 class Bold : public OnOffElement {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "elements/element.h"
+#include "elements/element_list.h"
 #include "elements/paragraph.h"
 
 // The text-flow code of a right-to-left section; a section writes "w:bidi"

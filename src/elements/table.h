@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "elements/element.h"
+#include "elements/element_list.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
 #include "elements/section.h"

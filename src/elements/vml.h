@@ -17,6 +17,7 @@
 #include <string>
 
 #include "elements/element.h"
+#include "elements/element_list.h"
 
 // Unset marker of the VML lengths: not a number, so that no length a host
 // can give (-1 pt is -20 twips) is taken for it. Test with IsSetPoints,

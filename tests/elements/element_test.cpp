@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "elements/element_list.h"
+#include "elements/group_sharing.h"
 #include "elements/part_writer.h"
 #include "support/xml_of.h"
 
