@@ -29,6 +29,9 @@ enum class ContainerKind : uint8_t {
   kTextBox,
   kDrawing,
   kAnchorDrawing,
+  // A picture started where there was no place for it; it waits for its
+  // bytes like a placed one, and is otherwise a null entry.
+  kUnplacedPicture,
 };
 
 // The kind of a container pushed as a T; kNull for any other class, which
@@ -81,6 +84,7 @@ class ContainerStack {
     entries_.push_back({container, kind});
   }
   void push(std::nullptr_t) { entries_.push_back({nullptr, ContainerKind::kNull}); }
+  void pushUnplacedPicture() { entries_.push_back({nullptr, ContainerKind::kUnplacedPicture}); }
   void pop() {
     if (entries_.empty()) return;
     entries_.pop_back();
@@ -91,7 +95,11 @@ class ContainerStack {
   bool empty() const { return entries_.empty(); }
   size_t size() const { return entries_.size(); }
   bool topIsNull() const {
-    return !entries_.empty() && entries_.back().kind == ContainerKind::kNull;
+    return !entries_.empty() && (entries_.back().kind == ContainerKind::kNull ||
+                                 entries_.back().kind == ContainerKind::kUnplacedPicture);
+  }
+  bool topIsUnplacedPicture() const {
+    return !entries_.empty() && entries_.back().kind == ContainerKind::kUnplacedPicture;
   }
   // The top as a T (a WordProcessingMLHeaderFooter for a header or a
   // footer), or null when the top is of another class, null, or the stack

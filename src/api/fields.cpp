@@ -9,6 +9,7 @@
 #include "api/frame.h"
 #include "api/host_text.h"
 #include "api/hyperlink_target.h"
+#include "api/pictures.h"
 #include "api/placement.h"
 #include "elements/field.h"
 #include "elements/paragraph.h"
@@ -87,6 +88,7 @@ std::unique_ptr<Element> FormObjectBeginFrom(const _RANGE& range) {
 
 bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
   return InExportFrame(ExportCall("AddFieldCode", code, format), [&] {
+    AbandonWaitingPicture();
     if (format == nullptr) throw MissingRecord("AddFieldCode: character format");
     auto run = std::make_unique<TextRun>();
     run->fieldCode = std::make_unique<FieldCode>();
@@ -113,6 +115,7 @@ void AddHyperLink(_HYPERLINKFORMAT* link) {
 
 bool AddFormObjectBegin(_RANGE* range) {
   return InExportFrame(ExportCall("AddFormObjectBegin", range), [&] {
+    AbandonWaitingPicture();
     if (range == nullptr) throw MissingRecord("AddFormObjectBegin: range");
     auto run = std::make_unique<TextRun>();
     if (std::unique_ptr<Element> begin = FormObjectBeginFrom(*range)) {
@@ -126,6 +129,7 @@ bool AddFormObjectBegin(_RANGE* range) {
 
 bool AddFormObjectEnd() {
   return InExportFrame(ExportCall("AddFormObjectEnd"), [&] {
+    AbandonWaitingPicture();
     Paragraph* paragraph = containerStack.topAs<Paragraph>();
     if (paragraph == nullptr) return true;
     auto run = std::make_unique<TextRun>();

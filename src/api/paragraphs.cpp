@@ -5,10 +5,12 @@
 
 #include "api/frame.h"
 #include "api/paragraph_format.h"
+#include "api/pictures.h"
 #include "api/placement.h"
 
 bool AddParagraph(_PARAGRAPHFORMAT* format) {
   return InExportFrame(ExportCall("AddParagraph", format), [&] {
+    AbandonWaitingPicture();
     CurrentDocument();  // fails when there is no document to add to
     auto paragraph = std::make_unique<Paragraph>();
     // Applied before the container is looked at: a paragraph that finds no
@@ -21,6 +23,7 @@ bool AddParagraph(_PARAGRAPHFORMAT* format) {
 
 void ExitParagraph() {
   InExportFrame(ExportCall("ExitParagraph"), [&] {
+    AbandonWaitingPicture();
     CurrentDocument();
     containerStack.popIf<Paragraph>(/*orNull=*/true);
   });

@@ -3,6 +3,8 @@
 // by one of the first two, which leave its drawing on top of the container
 // stack, and finished by AddPictureStream, which stores the image bytes and
 // gives the drawing its image identity.
+#include "api/pictures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -197,16 +199,26 @@ int RegisterImage(const unsigned char* data, unsigned long size, IMF_FORMAT form
 
 }  // namespace
 
+void AbandonWaitingPicture() {
+  if (containerStack.topAs<Drawing>() == nullptr &&
+      containerStack.topAs<AnchorDrawing>() == nullptr && !containerStack.topIsUnplacedPicture()) {
+    return;
+  }
+  // TODO(diagnostics): report "a picture's bytes never came; it is left out" as dropped content.
+  containerStack.pop();
+}
+
 void AddPicture(_PICTUREFORMAT* format) {
   InExportFrame(ExportCall("AddPicture", format), [&] {
     if (format == nullptr || format->paragraphFormat == nullptr) {
       throw MissingRecord("AddPicture needs a picture format with its paragraph format");
     }
+    AbandonWaitingPicture();
     auto paragraph = std::make_unique<Paragraph>();
     ApplyParagraphFormat(*paragraph, *format->paragraphFormat);
     Paragraph* placed = PlaceParagraph(std::move(paragraph));
     if (placed == nullptr) {
-      containerStack.push(nullptr);
+      containerStack.pushUnplacedPicture();
       return;
     }
     auto drawing = std::make_unique<Drawing>();
@@ -226,13 +238,18 @@ void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
   InExportFrame(ExportCall("AddIrregularPicture", format), [&] {
     if (format == nullptr) throw MissingRecord("AddIrregularPicture needs a picture format");
     RequireTraceableOutline(*format);
+    AbandonWaitingPicture();
     std::unique_ptr<AnchorDrawing> anchor = NewAnchor(*format);
     AnchorDrawing* stored = anchor.get();
     // The run stays text-free, so that a paragraph holding only the
     // picture is joined into the next paragraph.
     auto run = std::make_unique<TextRun>();
     run->AddObject(std::move(anchor));
-    containerStack.push(PlaceAnchorRun(std::move(run)) ? stored : nullptr);
+    if (PlaceAnchorRun(std::move(run))) {
+      containerStack.push(stored);
+    } else {
+      containerStack.pushUnplacedPicture();
+    }
   });
 }
 
@@ -250,8 +267,9 @@ void AddPictureStream(unsigned char* data, unsigned long size, IMF_FORMAT format
       const int number = RegisterImage(data, size, format, relationshipId);
       AttachImage(anchor->docPr, anchor->graphic.data.picture, number, relationshipId);
       containerStack.pop();
-    } else if (containerStack.topIsNull()) {
-      // A picture that found no place: its bytes are not stored.
+    } else if (containerStack.topIsUnplacedPicture()) {
+      // A picture that found no place: its bytes are not stored. Another
+      // null entry is not a picture's, and the bytes leave it alone.
       containerStack.pop();
     }
   });

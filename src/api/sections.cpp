@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "api/frame.h"
+#include "api/pictures.h"
 #include "elements/section.h"
 #include "parts/WordProcessingMLHeaderFooter.h"
 
@@ -81,6 +82,7 @@ Section SectionFromFormat(const _SECTIONFORMAT& format) {
 
 bool AddSection(_SECTIONFORMAT* format) {
   return InExportFrame(ExportCall("AddSection", format), [&] {
+    AbandonWaitingPicture();
     // Whatever was still open belongs to the previous section.
     containerStack.clear();
     if (format == nullptr) throw MissingRecord("AddSection: _SECTIONFORMAT");
@@ -103,6 +105,7 @@ void SetEndSection() {
 
 void AddHeader(_LE_WHEREVISIBLE where) {
   InExportFrame(ExportCall("AddHeader", where), [&] {
+    AbandonWaitingPicture();
     Section& section = CurrentSectionOrDefault();
     containerStack.push(&CurrentDocument().AddHeaderPart(where, section));
   });
@@ -110,6 +113,7 @@ void AddHeader(_LE_WHEREVISIBLE where) {
 
 void ExitHeader() {
   InExportFrame(ExportCall("ExitHeader"), [&] {
+    AbandonWaitingPicture();
     CurrentDocument();  // fails when there is no document to add to
     containerStack.popIf<WordProcessingMLHeader>(/*orNull=*/false);
   });
@@ -117,6 +121,7 @@ void ExitHeader() {
 
 void AddFooter(_LE_WHEREVISIBLE where) {
   InExportFrame(ExportCall("AddFooter", where), [&] {
+    AbandonWaitingPicture();
     Section& section = CurrentSectionOrDefault();
     containerStack.push(&CurrentDocument().AddFooterPart(where, section));
   });
@@ -124,6 +129,7 @@ void AddFooter(_LE_WHEREVISIBLE where) {
 
 void ExitFooter() {
   InExportFrame(ExportCall("ExitFooter"), [&] {
+    AbandonWaitingPicture();
     CurrentDocument();  // fails when there is no document to add to
     containerStack.popIf<WordProcessingMLFooter>(/*orNull=*/false);
   });

@@ -16,6 +16,7 @@
 
 #include "api/frame.h"
 #include "api/host_units.h"
+#include "api/pictures.h"
 #include "api/placement.h"
 
 namespace {
@@ -159,6 +160,7 @@ std::unique_ptr<Cell> CellFromHost(const _TABLECELLFORMAT& record) {
 
 void AddTable(_TABLEFORMAT* format) {
   InExportFrame(ExportCall("AddTable", format), [&] {
+    AbandonWaitingPicture();
     const BlockContainer container = BlockContainer::OnTopForTable();
     if (!container.exists()) {
       // Nothing is built, but ExitTable still finds its entry.
@@ -181,6 +183,7 @@ void AddTable(_TABLEFORMAT* format) {
 
 void AddTableRow(_TABLEROWFORMAT* format) {
   InExportFrame(ExportCall("AddTableRow", format), [&] {
+    AbandonWaitingPicture();
     if (format == nullptr) throw MissingRecord("AddTableRow: format");
     const _TABLEROWFORMAT& record = *format;
     if (record.cellCount > 0 && record.cells == nullptr) {
@@ -211,11 +214,15 @@ void AddTableRow(_TABLEROWFORMAT* format) {
 }
 
 void ExitCell() {
-  InExportFrame(ExportCall("ExitCell"), [&] { containerStack.popIf<Cell>(/*orNull=*/true); });
+  InExportFrame(ExportCall("ExitCell"), [&] {
+    AbandonWaitingPicture();
+    containerStack.popIf<Cell>(/*orNull=*/true);
+  });
 }
 
 void ExitTable(long spaceAfter) {
   InExportFrame(ExportCall("ExitTable", spaceAfter), [&] {
+    AbandonWaitingPicture();
     if (containerStack.topIsNull()) {
       containerStack.pop();
       return;

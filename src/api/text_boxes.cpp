@@ -14,6 +14,7 @@
 #include "api/frame.h"
 #include "api/host_units.h"
 #include "api/page_colours.h"
+#include "api/pictures.h"
 #include "api/placement.h"
 #include "elements/paragraph.h"
 #include "elements/vml.h"
@@ -295,6 +296,7 @@ void DrawPageColoursInHeadersOf(WordProcessingMLDocument& document, const Sectio
 
 bool AddTextBox(_BOX* box) {
   return InExportFrame(ExportCall("AddTextBox", box), [&] {
+    AbandonWaitingPicture();
     if (box == nullptr) throw MissingRecord("AddTextBox needs a box");
     std::unique_ptr<TextBox> textBox = NewTextBox(*box);
     TextBox* stored = textBox.get();
@@ -306,11 +308,15 @@ bool AddTextBox(_BOX* box) {
 
 void AddTextBoxFinished() {
   // A null entry stands for a box that an irregular picture replaced.
-  InExportFrame(ExportCall("AddTextBoxFinished"), [&] { containerStack.popIf<TextBox>(true); });
+  InExportFrame(ExportCall("AddTextBoxFinished"), [&] {
+    AbandonWaitingPicture();
+    containerStack.popIf<TextBox>(true);
+  });
 }
 
 void AddRuleLine(_RuleLine* line) {
   InExportFrame(ExportCall("AddRuleLine", line), [&] {
+    AbandonWaitingPicture();
     if (line == nullptr) throw MissingRecord("AddRuleLine needs a rule line");
     // A line drawn in a header or footer repeats on its pages.
     PlaceFloatingObject(NewRuleLine(*line));
@@ -319,6 +325,7 @@ void AddRuleLine(_RuleLine* line) {
 
 void SetPageColor(_PAGECOLORFORMAT* format) {
   InExportFrame(ExportCall("SetPageColor", format), [&] {
+    AbandonWaitingPicture();
     if (format == nullptr) throw MissingRecord("SetPageColor needs a page colour");
     CurrentSectionOrDefault().pageColours.push_back(PageColourFrom(*format));
   });

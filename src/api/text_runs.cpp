@@ -9,6 +9,7 @@
 #include "api/frame.h"
 #include "api/host_text.h"
 #include "api/paragraph_format.h"
+#include "api/pictures.h"
 #include "api/placement.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
@@ -122,6 +123,7 @@ void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, bool carriesT
 
 bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* paragraphFormat) {
   return InExportFrame(ExportCall("AddTextRun", text, format, paragraphFormat), [&] {
+    AbandonWaitingPicture();
     if (format == nullptr) throw MissingRecord("AddTextRun: character format");
     auto run = std::make_unique<TextRun>();
     RunProperties look;

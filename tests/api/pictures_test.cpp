@@ -352,6 +352,165 @@ TEST_F(PictureTest, ConsecutiveAnchoredPicturesKeepTheirOrder) {
   EXPECT_EQ(package.XPathString(kDocument, "string(" + next + "/w:r[last()]/w:t)"), "next");
 }
 
+// A picture waits for its bytes only until the host adds or closes
+// anything else: then it is abandoned and left out, what the host adds goes
+// where it would have gone without the picture, and bytes given after that
+// are not the picture's. Each kind of waiting picture is followed by each
+// export that adds a block, and the late bytes come right after it.
+TEST_F(PictureTest, AWaitingPictureIsAbandonedByTheNextBlock) {
+  struct Start {
+    const char* name;
+    std::function<void()> start;
+  } starts[] = {
+      {"inline",
+       [] {
+         _PARAGRAPHFORMAT paragraph{};
+         _PICTUREFORMAT picture{};
+         picture.width = picture.height = 1440;
+         picture.paragraphFormat = &paragraph;
+         AddPicture(&picture);
+       }},
+      {"anchored in the section",
+       [] {
+         std::vector<int32_t> bands = {0, 0, 1440, 720};
+         _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+         AddIrregularPicture(&format);
+       }},
+      {"anchored in a paragraph that the host closes",
+       [] {
+         AddParagraph(nullptr);
+         AddRun(u"before");
+         std::vector<int32_t> bands = {0, 0, 1440, 720};
+         _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+         AddIrregularPicture(&format);
+         ExitParagraph();
+       }},
+      {"unplaced, in a paragraph that the host closes",
+       [] {
+         AddParagraph(nullptr);
+         AddRun(u"before");
+         _PARAGRAPHFORMAT paragraph{};
+         _PICTUREFORMAT picture{};
+         picture.paragraphFormat = &paragraph;
+         AddPicture(&picture);
+         ExitParagraph();
+       }},
+  };
+  struct Next {
+    const char* name;
+    std::function<void()> open;   // the call that abandons the picture
+    std::function<void()> close;  // what the host adds after the late bytes
+    const char* part;
+    const char* shown;  // what must be there, as an XPath
+  } nexts[] = {
+      {"paragraph", [] { AddParagraph(nullptr); },
+       [] {
+         AddRun(u"next");
+         ExitParagraph();
+       },
+       kDocument, "/w:document/w:body/w:p[w:r/w:t='next']"},
+      {"table", [] { OpenOneCellTable(); },
+       [] {
+         AddTextParagraph(u"next");
+         CloseOneCellTable();
+       },
+       kDocument, "/w:document/w:body/w:tbl/w:tr/w:tc/w:p[w:r/w:t='next']"},
+      {"text box", [] { OpenBox(); },
+       [] {
+         AddTextParagraph(u"next");
+         AddTextBoxFinished();
+         AddTextParagraph(u"after");
+       },
+       kDocument, "//w:txbxContent/w:p[w:r/w:t='next']"},
+      {"rule line",
+       [] {
+         _RuleLine rule{};
+         rule.style = 3;
+         rule.horizontal = 1;
+         rule.length = 1440;
+         AddRuleLine(&rule);
+       },
+       [] { AddTextParagraph(u"next"); }, kDocument,
+       "/w:document/w:body/w:p[w:r/w:t='next']/w:r/w:pict/v:line"},
+      {"page colour",
+       [] {
+         _PAGECOLORFORMAT colour{0x000000FF, 0};
+         SetPageColor(&colour);
+       },
+       [] { AddTextParagraph(u"next"); }, kHeader, "/w:hdr/w:p/w:r/w:pict/v:shape"},
+      {"section",
+       [] {
+         _SECTIONFORMAT section = LetterSection();
+         AddSection(&section);
+       },
+       [] { AddTextParagraph(u"next"); }, kDocument, "/w:document/w:body/w:p[w:r/w:t='next']"},
+      {"header", [] { AddHeader(static_cast<_LE_WHEREVISIBLE>(0)); },
+       [] {
+         AddTextParagraph(u"next");
+         ExitHeader();
+       },
+       kHeader, "/w:hdr/w:p[w:r/w:t='next']"},
+      {"footer", [] { AddFooter(static_cast<_LE_WHEREVISIBLE>(0)); },
+       [] {
+         AddTextParagraph(u"next");
+         ExitFooter();
+       },
+       "word/footerfId0.xml", "/w:ftr/w:p[w:r/w:t='next']"},
+  };
+  for (const Start& start : starts) {
+    for (const Next& next : nexts) {
+      SCOPED_TRACE(std::string(start.name) + ", then a " + next.name);
+      TearDown();
+      SetUp();
+      start.start();
+      next.open();
+      StreamPng();  // too late: the picture was given up
+      next.close();
+      Package package = Generate();
+      EXPECT_EQ(package.XPathCount(next.part, next.shown), 1);
+      EXPECT_FALSE(package.Has("word/media/image1.png"));
+      for (const std::string& part : package.Entries()) {
+        if (part.rfind("word/", 0) == 0 && part.find('/', 5) == std::string::npos &&
+            part.size() > 4 && part.compare(part.size() - 4, 4, ".xml") == 0) {
+          EXPECT_EQ(package.XPathCount(part, "//w:drawing"), 0) << part;
+        }
+      }
+    }
+  }
+}
+
+// The next picture takes the bytes given after it; the one before it,
+// which never got its own, is left out.
+TEST_F(PictureTest, ThePictureAfterAnAbandonedOneTakesTheBytes) {
+  _PARAGRAPHFORMAT paragraph{};
+  _PICTUREFORMAT waiting{};
+  waiting.width = waiting.height = 2880;
+  waiting.paragraphFormat = &paragraph;
+  AddPicture(&waiting);
+  InlinePicture(1440, 720);
+  Package package = Generate();
+
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:drawing"), 1);
+  EXPECT_EQ(package.XPathString(kDocument, "string(//wp:extent/@cx)"), "914400");
+  EXPECT_EQ(package.XPathString(kDocument, "string(//a:blip/@r:embed)"), "prId1");
+  EXPECT_FALSE(package.Has("word/media/image2.png"));
+}
+
+// Bytes that come while a container that found no place is on top are no
+// picture's: its entry stays for its own exit.
+TEST_F(PictureTest, StrayBytesLeaveAnotherDroppedContainerOnTheStack) {
+  AddParagraph(nullptr);
+  AddParagraph(nullptr);  // in an open paragraph: dropped, a null entry
+  StreamPng();
+  ExitParagraph();  // the dropped paragraph's entry
+  AddRun(u"outer text");
+  ExitParagraph();
+  Package package = Generate();
+
+  EXPECT_FALSE(package.Has("word/media/image1.png"));
+  EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:p[w:r/w:t='outer text']"), 1);
+}
+
 TEST_F(PictureTest, AnchorPlacementComesFromTheRecordInEmu) {
   struct Case {
     int32_t horizontalRelativeTo;
