@@ -2,6 +2,7 @@
 #include "api/placement.h"
 
 #include <utility>
+#include <vector>
 
 #include "api/frame.h"
 
@@ -61,6 +62,38 @@ bool ReplaceTopTextBox(TextBox& box, std::unique_ptr<TextRun> run) {
   return true;
 }
 
+// The text box whose story holds the top of the stack (a paragraph or a
+// cell in it, however deep), or null when the top stands in a section or a
+// header or footer part first.
+TextBox* TextBoxAroundTop() {
+  const std::vector<ContainerStack::Entry>& entries = containerStack.entries();
+  for (size_t i = entries.size(); i-- > 0;) {
+    switch (entries[i].kind) {
+      case ContainerKind::kTextBox:
+        return static_cast<TextBox*>(entries[i].container);
+      case ContainerKind::kSection:
+      case ContainerKind::kHeader:
+      case ContainerKind::kFooter:
+        return nullptr;
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+// The paragraph that holds the run carrying `box`, one of the open boxes:
+// the one that carries the top box, which only objects join while boxes are
+// open. Null when it is not there.
+Paragraph* CarrierOf(const TextBox& box) {
+  Paragraph* carrier = CarrierOfTopTextBox();
+  if (carrier == nullptr) return nullptr;
+  for (const ElementList::Entry& child : carrier->children) {
+    if (IsRunCarrying(child.get(), box)) return carrier;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 BlockContainer BlockContainer::OnTop() {
@@ -109,6 +142,17 @@ Paragraph* PlaceParagraph(std::unique_ptr<Paragraph> paragraph) {
 }
 
 bool PlaceAnchorRun(std::unique_ptr<TextRun> run) {
+  // Word opens no anchored drawing inside a text box: one started in a
+  // paragraph or a cell of an open box stands beside the box, after it in
+  // the paragraph that carries it, where its position means the same.
+  if (containerStack.topAs<TextBox>() == nullptr) {
+    if (const TextBox* box = TextBoxAroundTop()) {
+      Paragraph* carrier = CarrierOf(*box);
+      if (carrier == nullptr) return false;
+      carrier->AddChild(std::move(run));
+      return true;
+    }
+  }
   if (auto* paragraph = containerStack.topAs<Paragraph>()) {
     paragraph->AddChild(std::move(run));
     return true;

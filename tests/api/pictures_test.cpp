@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The picture exports as a host drives them: AddPicture or
 // AddIrregularPicture, then at once AddPictureStream with the image bytes.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -509,6 +510,131 @@ TEST_F(PictureTest, StrayBytesLeaveAnotherDroppedContainerOnTheStack) {
 
   EXPECT_FALSE(package.Has("word/media/image1.png"));
   EXPECT_EQ(package.XPathCount(kDocument, "/w:document/w:body/w:p[w:r/w:t='outer text']"), 1);
+}
+
+// Word opens no anchored picture inside a text box: one started in a
+// paragraph or a cell of an open box stands beside it, after it in the
+// paragraph that carries the box, with its own position, and the part of
+// that paragraph relates its image. What the host put in the box stays
+// there; an inline picture stays in the box.
+// A paragraph of the open box with text and an anchored picture.
+void BoxParagraphWithAPicture() {
+  AddParagraph(nullptr);
+  AddRun(u"in the box");
+  AnchoredPicture();
+  ExitParagraph();
+}
+
+TEST_F(PictureTest, AnchoredPictureStartedInATextBoxStandsBesideTheBox) {
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+    const char* part;
+    const char* carrier;       // the paragraph that must hold the box and the picture
+    std::vector<int> objects;  // per run of the carrier: 1 a box, 2 a picture
+  } cases[] = {
+      {"paragraph of a box",
+       [] {
+         OpenBox();
+         BoxParagraphWithAPicture();
+         AddTextBoxFinished();
+         AddTextParagraph(u"next");
+       },
+       kDocument,
+       "/w:document/w:body/w:p[w:r/w:t='next']",
+       {1, 2}},
+      {"cell of a table in a box",
+       [] {
+         OpenBox();
+         OpenOneCellTable();
+         AddParagraph(nullptr);
+         AddRun(u"in the box");
+         ExitParagraph();
+         AnchoredPicture();
+         CloseOneCellTable();
+         AddTextBoxFinished();
+         AddTextParagraph(u"next");
+       },
+       kDocument,
+       "/w:document/w:body/w:p[w:r/w:t='next']",
+       {1, 2}},
+      {"box in a box, two pictures",
+       [] {
+         OpenBox();
+         AddParagraph(nullptr);
+         AddRun(u"in the box");
+         OpenBox();
+         AddParagraph(nullptr);
+         AnchoredPicture();
+         AnchoredPicture();
+         ExitParagraph();
+         AddTextBoxFinished();
+         ExitParagraph();
+         AddTextBoxFinished();
+         AddTextParagraph(u"next");
+       },
+       kDocument,
+       "/w:document/w:body/w:p[w:r/w:t='next']",
+       {1, 1, 2, 2}},
+      {"box opened in a paragraph with text",
+       [] {
+         AddParagraph(nullptr);
+         AddRun(u"before");
+         OpenBox();
+         BoxParagraphWithAPicture();
+         AddTextBoxFinished();
+         ExitParagraph();
+         AddTextParagraph(u"next");
+       },
+       kDocument,
+       "/w:document/w:body/w:p[w:r/w:t='next']",
+       {1, 2}},
+      {"box in a header",
+       [] {
+         AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+         OpenBox();
+         BoxParagraphWithAPicture();
+         AddTextBoxFinished();
+         AddTextParagraph(u"next");
+         ExitHeader();
+       },
+       kHeader,
+       "/w:hdr/w:p[w:r/w:t='next']",
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.place();
+    Package package = Generate();
+    const std::string carrier = c.carrier;
+    for (size_t i = 0; i < c.objects.size(); ++i) {
+      const std::string run = carrier + "/w:r[" + std::to_string(i + 1) + "]";
+      EXPECT_EQ(package.XPathCount(c.part, run + (c.objects[i] == 1 ? "/w:pict/v:shape/v:textbox"
+                                                                    : "/w:drawing/wp:anchor")),
+                1)
+          << run;
+    }
+    const int pictures = static_cast<int>(std::count(c.objects.begin(), c.objects.end(), 2));
+    EXPECT_EQ(package.XPathCount(c.part, "//wp:anchor"), pictures);
+    EXPECT_EQ(package.XPathCount(c.part, "//w:txbxContent//w:drawing"), 0);
+    EXPECT_EQ(package.XPathCount(c.part, "//w:txbxContent//w:t[.='in the box']"), 1);
+    EXPECT_EQ(package.XPathStrings(c.part, "//wp:anchor/wp:positionH/@relativeFrom"),
+              std::vector<std::string>(pictures, "page"));
+    EXPECT_EQ(package.XPathStrings(c.part, "//wp:anchor/wp:positionV/@relativeFrom"),
+              std::vector<std::string>(pictures, "page"));
+    EXPECT_EQ(ImageIds(package, c.part).size(), static_cast<size_t>(pictures));
+  }
+}
+
+TEST_F(PictureTest, InlinePictureInATextBoxStaysInTheBox) {
+  OpenBox();
+  InlinePicture();
+  AddTextBoxFinished();
+  AddTextParagraph(u"next");
+  Package package = Generate();
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:txbxContent/w:p/w:r/w:drawing/wp:inline"), 1);
 }
 
 TEST_F(PictureTest, AnchorPlacementComesFromTheRecordInEmu) {
