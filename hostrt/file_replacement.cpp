@@ -9,6 +9,7 @@
 #include <climits>
 #include <ctime>
 #include <random>
+#include <utility>
 
 namespace wmlhost {
 namespace detail {
@@ -68,6 +69,34 @@ std::mt19937 NameGenerator() {
   return std::mt19937(seed);
 }
 
+// Tries `create` on fresh names beside `target` (`.NAME.` and random
+// characters) until one is free; `name` is then the name it took.
+template <typename Create>
+bool CreateBeside(const std::string& target, std::string* name, Create create) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string prefix =
+      FolderOf(target) + "." + NameOf(target).substr(0, kMaxNameInTemporary) + ".";
+  std::mt19937 random = NameGenerator();
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string candidate = prefix;
+    for (int i = 0; i < kSuffixLength; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
+    if (create(candidate)) {
+      *name = std::move(candidate);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+// How a file system without unnamed files refuses one: an older kernel
+// takes the request for a folder, a file system without support says so.
+bool UnnamedRefused(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+// The descriptor's link in /proc, which names the open file.
+std::string SelfLink(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
 // The folder is synced so that the rename itself survives a crash. The file
 // is in place by then: a folder that cannot be synced does not undo that.
 void SyncFolder(const std::string& folder) {
@@ -82,7 +111,7 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-bool FileReplacement::Open(const std::string& path) {
+bool FileReplacement::Open(const std::string& path, const OpenFaults& faults) {
   if (!FollowLinks(path, &target_)) return false;
   if (NameOf(target_).empty()) {
     errno = target_.empty() ? ENOENT : EISDIR;
@@ -90,7 +119,7 @@ bool FileReplacement::Open(const std::string& path) {
   }
   struct stat existing {};
   if (stat(target_.c_str(), &existing) != 0) {
-    return errno == ENOENT && CreateTemporary(/*replacing=*/false, kDefaultFileMode);
+    return errno == ENOENT && CreateTemporary(/*replacing=*/false, kDefaultFileMode, faults);
   }
   if (S_ISDIR(existing.st_mode)) {
     errno = EISDIR;
@@ -100,7 +129,7 @@ bool FileReplacement::Open(const std::string& path) {
   // Renaming over a file needs only the right to change its folder; a file
   // the user may not write stays refused, as opening it would be.
   if (access(target_.c_str(), W_OK) != 0) return false;
-  return CreateTemporary(/*replacing=*/true, existing.st_mode & 07777);
+  return CreateTemporary(/*replacing=*/true, existing.st_mode & 07777, faults);
 }
 
 bool FileReplacement::OpenInPlace() {
@@ -108,29 +137,56 @@ bool FileReplacement::OpenInPlace() {
   return descriptor_ >= 0;
 }
 
-bool FileReplacement::CreateTemporary(bool replacing, unsigned mode) {
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  const std::string prefix =
-      FolderOf(target_) + "." + NameOf(target_).substr(0, kMaxNameInTemporary) + ".";
-  std::mt19937 random = NameGenerator();
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string candidate = prefix;
-    for (int i = 0; i < kSuffixLength; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
-    // A new file gets the usual mode from the system; a replacement is
-    // private until it has the earlier file's bits.
-    int descriptor =
-        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : mode);
-    if (descriptor < 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    descriptor_ = descriptor;
-    temporary_ = candidate;
-    if (replacing && fchmod(descriptor_, mode) != 0) return Fail();
-    return true;
+bool FileReplacement::CreateTemporary(bool replacing, unsigned mode, const OpenFaults& faults) {
+  // A new file gets the usual mode from the system; a replacement is
+  // private until it has the earlier file's bits.
+  const unsigned createMode = replacing ? 0600 : mode;
+  if (!CreateUnnamed(createMode, faults)) {
+    if (!UnnamedRefused(errno)) return false;
+    if (!CreateNamed(createMode)) return false;
   }
-  errno = EEXIST;
-  return false;
+  if (replacing && fchmod(descriptor_, mode) != 0) return Fail();
+  return true;
+}
+
+bool FileReplacement::CreateUnnamed(unsigned mode, const OpenFaults& faults) {
+  if (faults.refuseUnnamed) {
+    errno = EOPNOTSUPP;
+    return false;
+  }
+  const std::string folder = FolderOf(target_);
+  const int descriptor =
+      open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (descriptor < 0) return false;
+  // The file gets its name through its link in /proc: without one it could
+  // never be named, so it is given up for a named file.
+  if (access(SelfLink(descriptor).c_str(), F_OK) != 0) {
+    close(descriptor);
+    errno = EOPNOTSUPP;
+    return false;
+  }
+  descriptor_ = descriptor;
+  unnamed_ = true;
+  return true;
+}
+
+bool FileReplacement::CreateNamed(unsigned mode) {
+  return CreateBeside(target_, &temporary_, [&](const std::string& candidate) {
+    descriptor_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return descriptor_ >= 0;
+  });
+}
+
+// The complete file is linked under a temporary name beside the target
+// (a name cannot be renamed over a file that has one already).
+bool FileReplacement::NameUnnamed() {
+  const std::string self = SelfLink(descriptor_);
+  if (!CreateBeside(target_, &temporary_, [&](const std::string& candidate) {
+        return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      }))
+    return false;
+  unnamed_ = false;
+  return true;
 }
 
 size_t FileReplacement::Write(const void* data, size_t count) {
@@ -149,7 +205,7 @@ size_t FileReplacement::Write(const void* data, size_t count) {
 }
 
 bool FileReplacement::Commit(const CommitFaults& faults) {
-  if (temporary_.empty()) {  // written in place: there is nothing to sync or rename
+  if (!unnamed_ && temporary_.empty()) {  // written in place: nothing to sync or rename
     int closed = close(descriptor_);
     descriptor_ = -1;
     if (faults.failClose) errno = EDQUOT;
@@ -160,6 +216,7 @@ bool FileReplacement::Commit(const CommitFaults& faults) {
     return Fail();
   }
   if (fsync(descriptor_) != 0) return Fail();
+  if (unnamed_ && !NameUnnamed()) return Fail();
   // The descriptor is released even when close reports a failure.
   int closed = close(descriptor_);
   descriptor_ = -1;
@@ -179,8 +236,10 @@ bool FileReplacement::Commit(const CommitFaults& faults) {
 }
 
 void FileReplacement::Discard() {
+  // A file without a name is gone with its descriptor.
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;
+  unnamed_ = false;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
 }

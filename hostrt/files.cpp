@@ -46,7 +46,7 @@ int32_t kMavOpenU8(const char* path, int32_t mode, kMavHandle* handle, int32_t /
   wmlhost::detail::OpenFile open{path, nullptr, std::string(), 0};
   if (!IsStreamName(path)) {
     open.file = std::make_unique<wmlhost::detail::FileReplacement>();
-    if (!open.file->Open(path)) return kFailed;
+    if (!open.file->Open(path, state.openFaults)) return kFailed;
   }
   const kMavHandle opened = state.nextHandle++;
   state.openFiles.emplace(opened, std::move(open));

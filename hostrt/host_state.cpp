@@ -24,9 +24,12 @@ void FailNextRename() { detail::State().failNextCommit.failRename = true; }
 
 void LimitWrites(uint64_t bytes) { detail::State().writeBudget = bytes; }
 
+void RefuseUnnamedFiles() { detail::State().openFaults.refuseUnnamed = true; }
+
 void ResetFaults() {
   detail::HostState& state = detail::State();
   state.failNextOpen = false;
+  state.openFaults = detail::OpenFaults();
   state.failNextCommit = detail::CommitFaults();
   state.writeBudget.reset();
 }

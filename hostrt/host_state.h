@@ -45,6 +45,7 @@ struct HostState {
   kMavHandle nextHandle = 1;  // never reused, so a stale handle stays unknown
 
   bool failNextOpen = false;
+  OpenFaults openFaults;                // every later open of a real file
   CommitFaults failNextCommit;          // the next close of a real file
   std::optional<uint64_t> writeBudget;  // bytes kMavWrite may still take
 

@@ -48,6 +48,10 @@ void FailNextRename();
 // Every later kMavWrite takes at most `bytes` bytes in all, then reports a
 // short write (ENOSPC), as a full disk does.
 void LimitWrites(uint64_t bytes);
+// Every later kMavOpenU8 of a real file finds a file system that cannot
+// make a file without a name (EOPNOTSUPP), so its temporary file is named
+// from the start, as it is there.
+void RefuseUnnamedFiles();
 void ResetFaults();
 
 // Back to the state of a freshly loaded runtime: no settings (the

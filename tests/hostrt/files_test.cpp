@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Host files: the stream-file test, the stream store, real files that
 // replace their targets only when written whole, and the injected faults.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -257,27 +261,111 @@ std::vector<std::string> Names(const fs::path& directory) {
   return names;
 }
 
-// Until the close the bytes sit in a temporary file beside the target; the
+// Whether the file system of `folder` makes files without a name, as the
+// runtime asks it to.
+bool TakesUnnamedFiles(const fs::path& folder) {
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  return true;
+}
+
+// The two ways of writing the temporary file: unnamed until it is complete
+// where the file system can, or named from the start, as on a file system
+// that cannot (forced here).
+struct Way {
+  const char* name;
+  bool refuseUnnamed;
+};
+constexpr Way kWays[] = {{"unnamed where possible", false}, {"named", true}};
+
+void Prepare(const Way& way) {
+  wmlhost::Reset();
+  if (way.refuseUnnamed) wmlhost::RefuseUnnamedFiles();
+}
+
+// Until the close the bytes sit in a temporary file beside the target,
+// which has a name only where the file system cannot do without one; the
 // close puts them in its place, and nothing else is left in the folder.
 TEST_F(HostFiles, RealFileReplacesItsTargetOnlyWhenClosed) {
-  const fs::path path = Directory() / "out.docx";
-  std::ofstream(path, std::ios::binary) << "earlier";
-  kMavHandle handle = 0;
-  ASSERT_EQ(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
-  uint32_t written = 0;
-  ASSERT_EQ(kMavWrite(handle, "later", 5, &written), 0);
-  EXPECT_EQ(FileBytes(path), "earlier");
-  EXPECT_EQ(Names(Directory()).size(), 2u);  // the target and the file that replaces it
-  ASSERT_EQ(kMavClose(handle), 0);
-  EXPECT_EQ(FileBytes(path), "later");
-  EXPECT_EQ(Names(Directory()), std::vector<std::string>{"out.docx"});
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    Prepare(way);
+    const fs::path path = Directory() / "out.docx";
+    std::ofstream(path, std::ios::binary) << "earlier";
+    const bool unnamed = !way.refuseUnnamed && TakesUnnamedFiles(Directory());
+    kMavHandle handle = 0;
+    ASSERT_EQ(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
+    uint32_t written = 0;
+    ASSERT_EQ(kMavWrite(handle, "later", 5, &written), 0);
+    EXPECT_EQ(FileBytes(path), "earlier");
+    // The target, and the file that replaces it if that has a name.
+    EXPECT_EQ(Names(Directory()).size(), unnamed ? 1u : 2u);
+    ASSERT_EQ(kMavClose(handle), 0);
+    EXPECT_EQ(FileBytes(path), "later");
+    EXPECT_EQ(Names(Directory()), std::vector<std::string>{"out.docx"});
 
-  // A file given up while open leaves the target as it was.
-  ASSERT_EQ(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
-  ASSERT_EQ(kMavWrite(handle, "lost", 4, &written), 0);
-  wmlhost::Reset();
-  EXPECT_EQ(FileBytes(path), "later");
-  EXPECT_EQ(Names(Directory()), std::vector<std::string>{"out.docx"});
+    // A file given up while open leaves the target as it was.
+    ASSERT_EQ(kMavOpenU8(path.c_str(), kCreate, &handle, 0), 0);
+    ASSERT_EQ(kMavWrite(handle, "lost", 4, &written), 0);
+    wmlhost::Reset();
+    EXPECT_EQ(FileBytes(path), "later");
+    EXPECT_EQ(Names(Directory()), std::vector<std::string>{"out.docx"});
+  }
+}
+
+// Runs in a child process: opens `path`, writes the start of a document,
+// says on `ready` whether that worked, and waits on `never`, which nobody
+// writes, until it is killed.
+[[noreturn]] void WriteUntilKilled(const std::string& path, const Way& way, int ready, int never) {
+  Prepare(way);
+  kMavHandle handle = 0;
+  uint32_t written = 0;
+  const bool started = kMavOpenU8(path.c_str(), kCreate, &handle, 0) == 0 &&
+                       kMavWrite(handle, "PK\x03\x04 partial", 12, &written) == 0;
+  const char status = started ? 'y' : 'n';
+  if (write(ready, &status, 1) != 1) _exit(1);
+  char byte = 0;
+  while (read(never, &byte, 1) != 0) {
+  }
+  _exit(1);
+}
+
+// A process killed in the middle of writing leaves the earlier file whole,
+// and beside it nothing where the file system makes unnamed files; elsewhere
+// its named temporary file stays behind.
+TEST_F(HostFiles, KilledWriterLeavesNoTemporaryFile) {
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    const fs::path path = Directory() / "out.docx";
+    std::ofstream(path, std::ios::binary) << "earlier";
+    int ready[2];
+    int never[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(never), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) WriteUntilKilled(path.string(), way, ready[1], never[0]);
+    char status = 0;
+    EXPECT_EQ(read(ready[0], &status, 1), 1);
+    EXPECT_EQ(status, 'y');  // the child was writing when it was killed
+    EXPECT_EQ(kill(child, SIGKILL), 0);
+    int ended = 0;
+    ASSERT_EQ(waitpid(child, &ended, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGKILL);
+    for (int descriptor : {ready[0], ready[1], never[0], never[1]}) close(descriptor);
+
+    EXPECT_EQ(FileBytes(path), "earlier");
+    std::vector<std::string> names = Names(Directory());
+    if (!way.refuseUnnamed && TakesUnnamedFiles(Directory())) {
+      EXPECT_EQ(names, std::vector<std::string>{"out.docx"});
+    } else {
+      ASSERT_EQ(names.size(), 2u);
+      EXPECT_EQ(names[0].rfind(".out.docx.", 0), 0u) << names[0];
+      EXPECT_EQ(names[0].size(), std::string(".out.docx.").size() + 8);
+      fs::remove(Directory() / names[0]);
+    }
+  }
 }
 
 // A fault at any step leaves the earlier file byte for byte, or no file
@@ -298,21 +386,24 @@ TEST_F(HostFiles, FaultAtEachStepKeepsTheEarlierFile) {
   const std::string earlier("PK\x03\x04 the earlier document\0", 26);
   for (const Case& c : cases) {
     for (const bool existed : {true, false}) {
-      SCOPED_TRACE(std::string(c.step) + (existed ? ", earlier file" : ", new file"));
-      wmlhost::Reset();
-      const fs::path path = Directory() / "out.docx";
-      fs::remove(path);
-      if (existed) std::ofstream(path, std::ios::binary) << earlier;
-      c.inject();
-      errno = 0;
-      const Written result = WriteWhole(path.string(), "the new document");
-      EXPECT_TRUE(result.open != 0 || result.write != 0 || result.close != 0);
-      EXPECT_EQ(errno, c.error) << std::strerror(errno);
-      EXPECT_EQ(fs::exists(path), existed);
-      if (existed) {
-        EXPECT_EQ(FileBytes(path), earlier);
+      for (const Way& way : kWays) {
+        SCOPED_TRACE(std::string(c.step) + (existed ? ", earlier file, " : ", new file, ") +
+                     way.name);
+        Prepare(way);
+        const fs::path path = Directory() / "out.docx";
+        fs::remove(path);
+        if (existed) std::ofstream(path, std::ios::binary) << earlier;
+        c.inject();
+        errno = 0;
+        const Written result = WriteWhole(path.string(), "the new document");
+        EXPECT_TRUE(result.open != 0 || result.write != 0 || result.close != 0);
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
+        EXPECT_EQ(fs::exists(path), existed);
+        if (existed) {
+          EXPECT_EQ(FileBytes(path), earlier);
+        }
+        EXPECT_EQ(Names(Directory()).size(), existed ? 1u : 0u);
       }
-      EXPECT_EQ(Names(Directory()).size(), existed ? 1u : 0u);
     }
   }
   // Each fault fails one close only.
@@ -323,44 +414,50 @@ TEST_F(HostFiles, FaultAtEachStepKeepsTheEarlierFile) {
 }
 
 TEST_F(HostFiles, ReplacementKeepsPermissionsAndLinks) {
-  const fs::path target = Directory() / "real" / "target.docx";
-  fs::create_directory(target.parent_path());
-  std::ofstream(target, std::ios::binary) << "earlier";
-  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-  fs::create_symlink("real/target.docx", Directory() / "relative.docx");
-  fs::create_symlink(Directory() / "relative.docx", Directory() / "chained.docx");
-  fs::create_symlink(Directory() / "real" / "new.docx", Directory() / "dangling.docx");
-  struct Case {
-    const char* link;
-    fs::path destination;
-  };
-  const Case cases[] = {
-      {"relative.docx", target},
-      {"chained.docx", target},
-      {"dangling.docx", Directory() / "real" / "new.docx"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.link);
-    const fs::path link = Directory() / c.link;
-    ASSERT_EQ(WriteWhole(link.string(), std::string("through ") + c.link).close, 0);
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(FileBytes(c.destination), std::string("through ") + c.link);
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    Prepare(way);
+    const fs::path folder = Directory() / (way.refuseUnnamed ? "named" : "unnamed");
+    const fs::path target = folder / "real" / "target.docx";
+    fs::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << "earlier";
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("real/target.docx", folder / "relative.docx");
+    fs::create_symlink(folder / "relative.docx", folder / "chained.docx");
+    fs::create_symlink(folder / "real" / "new.docx", folder / "dangling.docx");
+    struct Case {
+      const char* link;
+      fs::path destination;
+    };
+    const Case cases[] = {
+        {"relative.docx", target},
+        {"chained.docx", target},
+        {"dangling.docx", folder / "real" / "new.docx"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.link);
+      const fs::path link = folder / c.link;
+      ASSERT_EQ(WriteWhole(link.string(), std::string("through ") + c.link).close, 0);
+      EXPECT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(FileBytes(c.destination), std::string("through ") + c.link);
+    }
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+
+    // A new file gets the usual mode, the umask taken off.
+    const mode_t previous = umask(027);
+    const fs::path fresh = folder / "fresh.docx";
+    EXPECT_EQ(WriteWhole(fresh.string(), "new").close, 0);
+    umask(previous);
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0640));
+
+    // A loop of links names no file.
+    fs::create_symlink(folder / "loop-b", folder / "loop-a");
+    fs::create_symlink(folder / "loop-a", folder / "loop-b");
+    errno = 0;
+    EXPECT_NE(WriteWhole((folder / "loop-a").string(), "x").open, 0);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(Names(folder / "real"), (std::vector<std::string>{"new.docx", "target.docx"}));
   }
-  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
-
-  // A new file gets the usual mode, the umask taken off.
-  const mode_t previous = umask(027);
-  const fs::path fresh = Directory() / "fresh.docx";
-  EXPECT_EQ(WriteWhole(fresh.string(), "new").close, 0);
-  umask(previous);
-  EXPECT_EQ(fs::status(fresh).permissions(), fs::perms(0640));
-
-  // A loop of links names no file.
-  fs::create_symlink(Directory() / "loop-b", Directory() / "loop-a");
-  fs::create_symlink(Directory() / "loop-a", Directory() / "loop-b");
-  errno = 0;
-  EXPECT_NE(WriteWhole((Directory() / "loop-a").string(), "x").open, 0);
-  EXPECT_EQ(errno, ELOOP);
 }
 
 // What cannot be replaced is written in place (a device) or refused (a
