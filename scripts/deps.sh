@@ -11,8 +11,9 @@ packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
 packages_test=(libxml2-utils clang-format clang-tidy gcc-multilib g++-multilib dpkg-dev file)
 # The Debian packages: CPack's DEB generator runs dpkg-shlibdeps and file.
 packages_package=(dpkg-dev file)
-# Real readers for the end-to-end checks (npm then installs mammoth).
-packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils pandoc nodejs npm)
+# Real readers for the end-to-end checks (npm then installs mammoth, and
+# docx-preview with puppeteer-core, which drives Debian's chromium).
+packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils pandoc nodejs npm chromium)
 # The call-sequence fuzzer: clang with libFuzzer and the sanitizer runtimes.
 packages_fuzz=(clang-14 libclang-rt-14-dev)
 

@@ -26,8 +26,12 @@ git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DWMLWRITER_WARNINGS_AS_ERRORS=ON "$@" >/dev/null
-  # mammoth, a reader of the end-to-end checks, comes from npm into the build folder.
-  npm install --prefix "$dir/readers" --no-audit --no-fund --silent mammoth@1
+  # Readers of the end-to-end checks come from npm into the build folder:
+  # mammoth, and docx-preview (0.x: its minor version is its major one)
+  # with puppeteer-core, which drives Debian's chromium and fetches no
+  # browser of its own.
+  npm install --prefix "$dir/readers" --no-audit --no-fund --silent \
+    mammoth@1 docx-preview@0.4 puppeteer-core@24
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "readers.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,18 +15,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 Reading Failed(const std::string& what, const ProcessResult& result) {
   return {false, std::string(), what + " (" + result.Describe() + ")"};
 }
 
 }  // namespace
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 std::optional<std::string> LibreOfficeProgram() {
   if (auto soffice = FindProgram("soffice")) return soffice;
@@ -50,7 +51,7 @@ Reading ConvertWithLibreOffice(const std::string& docx, const std::string& exten
   std::error_code error;
   if (!result.Succeeded() || !fs::exists(converted, error) || fs::file_size(converted, error) == 0)
     return Failed("LibreOffice did not convert " + docx + " to " + extension, result);
-  return {true, FileBytes(converted), std::string()};
+  return {true, FileBytes(converted.string()), std::string()};
 }
 
 Reading PdfPageCount(const std::string& pdf) {
@@ -117,7 +118,7 @@ Reading ReadIntoFile(const std::vector<std::string>& argv, const fs::path& outpu
   const ProcessResult result = RunProcess(argv);
   std::error_code error;
   if (!result.Succeeded() || !fs::exists(output, error)) return Failed(what, result);
-  return {true, FileBytes(output), std::string(), result.output};
+  return {true, FileBytes(output.string()), std::string(), result.output};
 }
 
 void AppendPandocText(const nlohmann::json& value, std::string* text) {
@@ -179,6 +180,62 @@ std::string HtmlText(const std::string& html) {
     }
   }
   return text;
+}
+
+std::optional<DocxPreview> DocxPreviewReader(std::string* missing) {
+  std::optional<std::string> node = FindProgram("node");
+  if (!node) node = FindProgram("nodejs");
+  if (!node) {
+    *missing = "Node.js is not installed";
+    return std::nullopt;
+  }
+  const fs::path modules = WMLWRITER_READER_MODULES;
+  std::error_code error;
+  for (const char* package : {"docx-preview", "puppeteer-core"}) {
+    if (!fs::exists(modules / package / "package.json", error)) {
+      *missing = std::string(package) + " is not installed in " + modules.string() +
+                 " (scripts/test.sh installs it with npm)";
+      return std::nullopt;
+    }
+  }
+  std::optional<std::string> browser;
+  const char* setting = std::getenv("WMLWRITER_CHROMIUM");
+  if (setting != nullptr && *setting != '\0') {
+    if (fs::exists(setting, error)) browser = setting;
+  } else {
+    browser = FindProgram("chromium");
+    if (!browser) browser = FindProgram("chromium-browser");
+  }
+  if (!browser) {
+    *missing = setting != nullptr && *setting != '\0'
+                   ? std::string("WMLWRITER_CHROMIUM names no program: ") + setting
+                   : "Chromium is not installed (the Debian package chromium; or name one in "
+                     "WMLWRITER_CHROMIUM)";
+    return std::nullopt;
+  }
+  return DocxPreview{*node, modules.string(), *browser};
+}
+
+Reading ReadWithDocxPreview(const DocxPreview& reader, const std::string& docx,
+                            const std::string& workDirectory) {
+  const fs::path work = fs::path(workDirectory) / "docx-preview";
+  fs::create_directories(work);
+  const fs::path json = work / (fs::path(docx).stem().string() + ".json");
+  std::vector<std::string> argv = {reader.node,  WMLWRITER_READ_DOCX_PREVIEW_SCRIPT,
+                                   "--modules",  reader.modules,
+                                   "--browser",  reader.browser,
+                                   "--work-dir", work.string(),
+                                   "--output",   json.string(),
+                                   docx};
+  const char* screenshots = std::getenv("WMLWRITER_E2E_SCREENSHOTS");
+  if (screenshots != nullptr && *screenshots != '\0') {
+    fs::create_directories(screenshots);
+    argv.insert(argv.end(),
+                {"--screenshot",
+                 (fs::path(screenshots) / (fs::path(docx).stem().string() + ".docx-preview.png"))
+                     .string()});
+  }
+  return ReadIntoFile(argv, json, "docx-preview cannot render " + docx);
 }
 
 std::vector<std::string> UnexpectedNotes(const std::string& notes) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real readers that the end-to-end checks open documents with:
 // LibreOffice (text and PDF export), poppler's pdfinfo and pdftotext,
-// python-docx, pandoc (docx to its JSON) and mammoth (docx to HTML). A reader that is not installed
-// gives no program, and the check that needs it is skipped.
+// python-docx, pandoc (docx to its JSON), mammoth (docx to HTML) and
+// docx-preview (docx to a page in a headless Chromium). A reader that is not
+// installed gives no program, and the check that needs it is skipped.
 #ifndef WMLWRITER_TESTS_E2E_READERS_H_
 #define WMLWRITER_TESTS_E2E_READERS_H_
 
@@ -17,6 +18,9 @@ struct Reading {
   std::string failure;                // the reader's own message when not ok
   std::string notes = std::string();  // what a reader that writes a file said besides
 };
+
+// The whole content of the file at `path` (empty when it cannot be read).
+std::string FileBytes(const std::string& path);
 
 std::optional<std::string> LibreOfficeProgram();
 // Converts `docx` with LibreOffice into `extension` ("pdf", "txt") using
@@ -50,6 +54,24 @@ Reading ReadWithMammoth(const std::string& docx, const std::string& workDirector
 // The text of HTML: its tags made white space, the entities mammoth
 // writes decoded.
 std::string HtmlText(const std::string& html);
+
+// What docx-preview needs: Node.js, the npm packages docx-preview and
+// puppeteer-core (installed with npm into the build folder, see
+// scripts/test.sh) and Chromium, the one named by WMLWRITER_CHROMIUM or else
+// the one in PATH.
+struct DocxPreview {
+  std::string node;
+  std::string modules;  // the node_modules folder
+  std::string browser;
+};
+// The reader, or nothing and in `missing` what it lacks.
+std::optional<DocxPreview> DocxPreviewReader(std::string* missing);
+// The JSON that read_docx_preview.js prints for `docx`: the rendered text,
+// the text of each page, the texts drawn vertically, the page's errors and
+// warnings. With WMLWRITER_E2E_SCREENSHOTS set to a folder, a screenshot of
+// the page is left there as NAME.docx-preview.png.
+Reading ReadWithDocxPreview(const DocxPreview& reader, const std::string& docx,
+                            const std::string& workDirectory);
 
 // The lines of a reader's notes that are not a note that it leaves a kind
 // of content out (VML shapes, BMP pictures): those are warnings about the

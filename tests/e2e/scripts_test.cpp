@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -51,16 +52,23 @@ std::vector<ScriptCase> ScriptCases() {
 //   "everyPageTexts": texts that every page of the PDF shows (a header's);
 //   "markedTexts": list items with the marker in front ("ii. Roman two"), as
 //     LibreOffice's text export shows them;
+//   "verticalTexts": texts drawn in a vertical direction on purpose (a
+//     rotated cell); docx-preview must draw these, and only these, vertically;
 //   "pages": the page count of LibreOffice's PDF;
-//   "title": the title python-docx reads from the core properties.
+//   "title": the title python-docx reads from the core properties;
+//   "writtenOver": the document is written over an earlier, larger one,
+//     reached through a symbolic link; the link and the earlier file's
+//     permission bits stay, and nothing else is left in the folder.
 struct Expectations {
   std::vector<std::string> texts;
   std::vector<std::string> outsideFlowTexts;
   std::vector<std::string> renderedTexts;
   std::vector<std::string> everyPageTexts;
   std::vector<std::string> markedTexts;
+  std::vector<std::string> verticalTexts;
   std::optional<int> pages;
   std::optional<std::string> title;
+  bool writtenOver = false;
 
   std::vector<std::string> DocumentTexts() const {
     std::vector<std::string> all = texts;
@@ -90,9 +98,19 @@ Expectations ExpectationsOf(const std::string& script) {
     expect.everyPageTexts = e["everyPageTexts"].get<std::vector<std::string>>();
   if (e.contains("markedTexts"))
     expect.markedTexts = e["markedTexts"].get<std::vector<std::string>>();
+  if (e.contains("verticalTexts"))
+    expect.verticalTexts = e["verticalTexts"].get<std::vector<std::string>>();
   if (e.contains("pages")) expect.pages = e["pages"].get<int>();
   if (e.contains("title")) expect.title = e["title"].get<std::string>();
+  if (e.contains("writtenOver")) expect.writtenOver = e["writtenOver"].get<bool>();
   return expect;
+}
+
+// The texts one after another, a line each.
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const std::string& text : texts) joined += text + "\n";
+  return joined;
 }
 
 // The start of a reader's text, for a failure message.
@@ -101,13 +119,65 @@ std::string Excerpt(const std::string& text) {
   return normalized.size() <= 1500 ? normalized : normalized.substr(0, 1500) + " ...";
 }
 
-void ExpectTextsShown(const std::string& reader, const std::string& text,
-                      const std::vector<std::string>& expected) {
-  const std::vector<std::string> missing = MissingTexts(text, expected);
-  for (const std::string& needle : missing) {
-    ADD_FAILURE() << reader << " does not show \"" << needle << "\"";
+// What a reader is known to get wrong in a document, until the library
+// mends it: a text it does not show, or (with no text) texts it draws
+// vertically although the document asks for no vertical text. A known
+// fault is reported and does not fail the check; a known fault that is no
+// longer seen fails it, so that its entry goes.
+struct KnownFault {
+  const char* script;
+  const char* reader;
+  const char* missingText;  // null: texts drawn vertically
+  const char* why;
+};
+const KnownFault kKnownFaults[] = {
+    {"sample", "docx-preview", "Odd page footer",
+     "the last section inherits its odd page footer without referencing it"},
+    {"sample", "docx-preview", nullptr,
+     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
+    {"floating_objects", "docx-preview", nullptr,
+     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
+    {"pictures", "docx-preview", nullptr,
+     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
+    {"tables", "docx-preview", nullptr,
+     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
+};
+
+const KnownFault* FindKnownFault(const std::string& script, const std::string& reader,
+                                 const char* missingText) {
+  for (const KnownFault& fault : kKnownFaults) {
+    if (script != fault.script || reader != fault.reader) continue;
+    if ((missingText == nullptr) != (fault.missingText == nullptr)) continue;
+    if (missingText == nullptr || std::string(missingText) == fault.missingText) return &fault;
   }
-  if (!missing.empty()) ADD_FAILURE() << reader << " showed: " << Excerpt(text);
+  return nullptr;
+}
+
+void ReportKnownFault(const std::string& reader, const std::string& what, const KnownFault& fault) {
+  std::cout << "[  KNOWN   ] " << reader << " " << what << " (" << fault.why << ")\n";
+}
+
+// The `expected` texts that a reader shows in the document of `script`.
+void ExpectTextsShownIn(const std::string& script, const std::string& reader,
+                        const std::string& text, const std::vector<std::string>& expected) {
+  const std::vector<std::string> missing = MissingTexts(text, expected);
+  bool failed = false;
+  for (const std::string& needle : missing) {
+    if (const KnownFault* fault = FindKnownFault(script, reader, needle.c_str())) {
+      ReportKnownFault(reader, "does not show \"" + needle + "\"", *fault);
+      continue;
+    }
+    ADD_FAILURE() << reader << " does not show \"" << needle << "\"";
+    failed = true;
+  }
+  if (failed) ADD_FAILURE() << reader << " showed: " << Excerpt(text);
+  for (const std::string& needle : expected) {
+    const KnownFault* fault = FindKnownFault(script, reader, needle.c_str());
+    if (fault != nullptr && std::find(missing.begin(), missing.end(), needle) == missing.end()) {
+      ADD_FAILURE() << reader << " now shows \"" << needle
+                    << "\": remove its entry from kKnownFaults";
+    }
+  }
 }
 
 class ReplayedScript : public ::testing::TestWithParam<ScriptCase> {
@@ -116,6 +186,7 @@ class ReplayedScript : public ::testing::TestWithParam<ScriptCase> {
     const ScriptCase& scriptCase = GetParam();
     expect_ = ExpectationsOf(scriptCase.script);
     docx_ = dir_.File(scriptCase.name + ".docx");
+    if (expect_.writtenOver) PutEarlierDocument();
     const std::vector<std::string> argv =
         scriptCase.builtIn
             ? std::vector<std::string>{WMLWRITER_REPLAY_TOOL, "--sample", docx_}
@@ -123,11 +194,77 @@ class ReplayedScript : public ::testing::TestWithParam<ScriptCase> {
     const ProcessResult replay = RunProcess(argv);
     ASSERT_TRUE(replay.Succeeded()) << "wmlreplay did not write the document of "
                                     << scriptCase.script << ": " << replay.Describe();
+    if (expect_.writtenOver) ExpectEarlierDocumentReplaced();
+  }
+
+  // The earlier document: the sample, larger than what replaces it, in a
+  // folder of its own with the permission bits 0640, reached from the
+  // target's name through a symbolic link.
+  void PutEarlierDocument() {
+    fs::create_directory(EarlierFolder());
+    const ProcessResult sample =
+        RunProcess({WMLWRITER_REPLAY_TOOL, "--sample", EarlierDocument().string()});
+    ASSERT_TRUE(sample.Succeeded()) << sample.Describe();
+    fs::permissions(EarlierDocument(), fs::perms(0640));
+    earlier_ = FileBytes(EarlierDocument().string());
+    fs::create_symlink(EarlierDocument(), docx_);
+  }
+
+  // The replaced file holds exactly what a fresh file gets (the output of
+  // the same calls is always the same), and nothing was left beside it.
+  void ExpectEarlierDocumentReplaced() const {
+    EXPECT_TRUE(fs::is_symlink(docx_));
+    EXPECT_EQ(fs::status(EarlierDocument()).permissions(), fs::perms(0640));
+    const std::string fresh = dir_.File("fresh.docx");
+    const ProcessResult replay = RunProcess({WMLWRITER_REPLAY_TOOL, GetParam().script, fresh});
+    ASSERT_TRUE(replay.Succeeded()) << replay.Describe();
+    EXPECT_EQ(FileBytes(docx_), FileBytes(fresh));
+    EXPECT_LT(FileBytes(fresh).size(), earlier_.size());
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(EarlierFolder()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{EarlierDocument().filename().string()});
+  }
+
+  // docx-preview draws `vertical` vertically: every text the script asks to
+  // be vertical is among them, and nothing else is.
+  void ExpectVerticalTexts(const std::vector<std::string>& vertical) const {
+    const std::string reader = "docx-preview";
+    for (const std::string& text : MissingTexts(Joined(vertical), expect_.verticalTexts)) {
+      ADD_FAILURE() << reader << " does not draw \"" << text << "\" vertically";
+    }
+    std::vector<std::string> unexpected;
+    for (const std::string& text : vertical) {
+      if (!MissingTexts(Joined(expect_.verticalTexts), {text}).empty()) unexpected.push_back(text);
+    }
+    const KnownFault* fault = FindKnownFault(GetParam().name, reader, nullptr);
+    if (fault == nullptr) {
+      for (const std::string& text : unexpected) {
+        ADD_FAILURE() << reader << " draws \"" << Excerpt(text) << "\" vertically";
+      }
+    } else if (unexpected.empty()) {
+      ADD_FAILURE() << reader << " no longer draws a text vertically that the document "
+                    << "does not ask for: remove its entry from kKnownFaults";
+    } else {
+      ReportKnownFault(
+          reader,
+          "draws texts vertically that should be horizontal: " + std::to_string(unexpected.size()),
+          *fault);
+    }
+  }
+
+  fs::path EarlierFolder() const { return fs::path(dir_.path()) / "earlier"; }
+  fs::path EarlierDocument() const { return EarlierFolder() / "earlier.docx"; }
+
+  void ExpectTextsShown(const std::string& reader, const std::string& text,
+                        const std::vector<std::string>& expected) const {
+    ExpectTextsShownIn(GetParam().name, reader, text, expected);
   }
 
   TempDir dir_;
   std::string docx_;
   Expectations expect_;
+  std::string earlier_;  // the bytes of the document written over
 };
 
 TEST_P(ReplayedScript, PackageIsValidAndComplete) {
@@ -196,30 +333,56 @@ TEST_P(ReplayedScript, PythonDocxReadsTheTexts) {
 // A reader that writes its result into a file read the document, said
 // nothing else unless it leaves a kind of content out, and shows the texts
 // of the text flow in what `textOf` makes of its result.
-void ExpectReadWithoutWarnings(const std::string& reader, const Reading& reading,
-                               std::string (*textOf)(const std::string&),
+void ExpectReadWithoutWarnings(const std::string& script, const std::string& reader,
+                               const Reading& reading, std::string (*textOf)(const std::string&),
                                const std::vector<std::string>& texts) {
   ASSERT_TRUE(reading.ok) << reading.failure;
   for (const std::string& note : UnexpectedNotes(reading.notes)) {
     ADD_FAILURE() << reader << " warns: " << note;
   }
-  ExpectTextsShown(reader, textOf(reading.text), texts);
+  ExpectTextsShownIn(script, reader, textOf(reading.text), texts);
 }
 
 TEST_P(ReplayedScript, PandocReadsTheTextsWithoutWarnings) {
   if (!PandocProgram()) {
     GTEST_SKIP() << "pandoc is not installed";
   }
-  ExpectReadWithoutWarnings("pandoc", ReadWithPandoc(docx_, dir_.path()), PandocText,
-                            expect_.texts);
+  ExpectReadWithoutWarnings(GetParam().name, "pandoc", ReadWithPandoc(docx_, dir_.path()),
+                            PandocText, expect_.texts);
 }
 
 TEST_P(ReplayedScript, MammothReadsTheTextsWithoutWarnings) {
   if (!MammothProgram()) {
     GTEST_SKIP() << "mammoth is not installed (scripts/test.sh installs it with npm)";
   }
-  ExpectReadWithoutWarnings("mammoth", ReadWithMammoth(docx_, dir_.path()), HtmlText,
-                            expect_.texts);
+  ExpectReadWithoutWarnings(GetParam().name, "mammoth", ReadWithMammoth(docx_, dir_.path()),
+                            HtmlText, expect_.texts);
+}
+
+// docx-preview, the common browser viewer, rendered in a headless Chromium:
+// no console or page error, every text of the document, the texts of every
+// page on each page it draws, and vertical text only where the document
+// asks for it.
+TEST_P(ReplayedScript, DocxPreviewRendersTheTextsWithoutErrors) {
+  std::string missing;
+  const std::optional<DocxPreview> reader = DocxPreviewReader(&missing);
+  if (!reader) {
+    GTEST_SKIP() << missing;
+  }
+  const Reading reading = ReadWithDocxPreview(*reader, docx_, dir_.path());
+  ASSERT_TRUE(reading.ok) << reading.failure;
+  const nlohmann::json shown = nlohmann::json::parse(reading.text);
+  for (const auto& error : shown["errors"]) {
+    ADD_FAILURE() << "docx-preview reports: " << error.get<std::string>();
+  }
+  ExpectTextsShown("docx-preview", shown["text"].get<std::string>(), expect_.DocumentTexts());
+  const auto pages = shown["pages"].get<std::vector<std::string>>();
+  EXPECT_FALSE(pages.empty()) << "docx-preview drew no page";
+  for (size_t page = 0; page < pages.size(); ++page) {
+    ExpectTextsShown("page " + std::to_string(page + 1) + " of docx-preview", pages[page],
+                     expect_.everyPageTexts);
+  }
+  ExpectVerticalTexts(shown["verticalTexts"].get<std::vector<std::string>>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ReplayedScript, ::testing::ValuesIn(ScriptCases()),
