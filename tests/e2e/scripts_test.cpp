@@ -133,14 +133,6 @@ struct KnownFault {
 const KnownFault kKnownFaults[] = {
     {"sample", "docx-preview", "Odd page footer",
      "the last section inherits its odd page footer without referencing it"},
-    {"sample", "docx-preview", nullptr,
-     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
-    {"floating_objects", "docx-preview", nullptr,
-     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
-    {"pictures", "docx-preview", nullptr,
-     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
-    {"tables", "docx-preview", nullptr,
-     "cells of the default direction write w:textDirection lrTb, drawn vertically"},
 };
 
 const KnownFault* FindKnownFault(const std::string& script, const std::string& reader,
