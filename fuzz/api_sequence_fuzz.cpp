@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "call_format.h"
-#include "package_check.h"
+#include "check/package_check.h"
 
 namespace {
 
@@ -233,7 +233,8 @@ void GenerateAndCheck(HostConditions& conditions) {
       std::fclose(file);
     }
   }
-  std::vector<std::string> problems = package_check::Problems(*bytes);
+  std::vector<std::string> problems =
+      package_check::Problems(*bytes, package_check::CheckOptions::ForAnyHostInput());
   if (!problems.empty()) Fail("the written package is broken:" + Describe(problems));
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "check/package_check.h"
 #include "check/reader_rules.h"
 #include "check/schema_check.h"
 #include "check/zip_reader.h"
@@ -41,7 +42,7 @@ using EntryInfo = package_check::EntryInfo;
 
 // Schema errors, given as "<node path>: <message>", that a test lets
 // through besides the deviations: true for an error to let through.
-using SchemaErrorFilter = std::function<bool(const std::string& error)>;
+using SchemaErrorFilter = package_check::SchemaErrorFilter;
 
 // One relationship of a .rels part, in document order.
 struct Relationship {
@@ -53,24 +54,9 @@ struct Relationship {
                             // when external
 };
 
-// The [Content_Types].xml part, in document order.
-struct PackageContentTypes {
-  struct Default {
-    std::string extension;
-    std::string contentType;
-  };
-  struct Override {
-    std::string partName;  // as written, "/word/document.xml"
-    std::string contentType;
-  };
-  std::vector<Default> defaults;
-  std::vector<Override> overrides;
-
-  // The content type of a ZIP entry ("word/document.xml"): its override, else
-  // the default of its extension (both compared without regard to ASCII
-  // case, as package part names are); empty when it has none.
-  std::string For(const std::string& entry) const;
-};
+// The [Content_Types].xml part, in document order, with the content type
+// of each entry.
+using PackageContentTypes = package_check::ContentTypes;
 
 class Package {
  public:
@@ -141,10 +127,11 @@ class Package {
   std::vector<std::string> SchemaErrors(const std::string& part,
                                         const std::vector<Deviation>& alsoAllowed = {}) const;
 
-  // Fails the test for every internal relationship whose target is not an
-  // entry, every duplicate relationship id, every relationship-namespace
-  // attribute (r:id, r:embed, r:link, ...) that names no relationship of
-  // its own part's .rels, and every entry without a content type.
+  // Fails the test for every fault of the package's structure that
+  // check/package_check.h lists: entry names, parts that are not
+  // well-formed, content types, and every relationship with the references
+  // to it (an internal target that is not an entry, a duplicate id, an
+  // r:id, r:embed, r:link, ... that names no relationship of its own part).
   void ExpectReferencesResolve() const;
 
   // Fails the test once for every fault against `rules` (by default those
@@ -155,23 +142,24 @@ class Package {
   // What breaks `rules` in the package's XML parts, as
   // "<part>: <node path>: <fault>".
   std::vector<std::string> ReaderRuleProblems(const std::set<ReaderRule>& rules) const;
-  // The package check of every test that writes a package: the schema
-  // (allowing `alsoAllowed` besides the always allowed forms, and letting
-  // `alsoIgnored` through), references that resolve, and the reader rules
-  // in force.
+  // The package check of every test that writes a package, the one the
+  // fuzzer makes, too (check/package_check.h): the schema (allowing
+  // `alsoAllowed` besides the always allowed forms, and letting
+  // `alsoIgnored` through), the structure with references that resolve,
+  // and the reader rules in force.
   void ExpectSound(const std::vector<Deviation>& alsoAllowed = {},
                    const SchemaErrorFilter& alsoIgnored = nullptr) const;
 
  private:
   using Entry = package_check::ZipEntry;
-  struct Cache;
   Package();
 
+  // The entry of that exact name.
   const Entry* Find(const std::string& entry) const;
   const Entry* Require(const std::string& entry, const char* what) const;
 
-  std::vector<Entry> entries_;
-  std::unique_ptr<Cache> cache_;  // parsed parts
+  package_check::PackageParts parts_;
+  mutable std::set<std::string> failedParts_;  // reported as missing or not well-formed
 };
 
 // The name of the relationship part of `part` ("" for the package).
