@@ -3,7 +3,10 @@
 # bench/run.sh and bench/scaling.sh (which define nothing it needs).
 #
 #   take_plot_option SCRIPT_NAME "$@"
-#       sets `plot` from the script's arguments, gnuplot ensured with --plot.
+#       sets `plot` and `update_figures` from the script's arguments
+#       (--plot, --update-figures), gnuplot ensured when it is to draw.
+#   figure_path BUILD COMMITTED
+#       where to draw a figure: BUILD/figures/, or the committed place.
 #
 #   plot_writers DATA_DIR OUT.svg TITLE WRITER...
 #       DATA_DIR/WRITER.dat holds lines "N wall_seconds peak_rss_MB"; draws
@@ -28,20 +31,42 @@ ensure_gnuplot() {
   }
 }
 
-# Reads a benchmark script's one option, --plot, into `plot` (1 or 0) and
-# makes sure gnuplot is there when it is given. Usage: take_plot_option
-# SCRIPT_NAME "$@"
+# Reads a benchmark script's options into `plot` and `update_figures` (1 or
+# 0) and makes sure gnuplot is there when it is to draw:
+#   --plot            draw the figures into the build folder (figure_path);
+#   --update-figures  draw them over the committed ones instead (implies
+#                     --plot).
+# Usage: take_plot_option SCRIPT_NAME "$@"
 take_plot_option() {
   local name=$1 argument
   shift
   plot=0
+  update_figures=0
   for argument in "$@"; do
     case $argument in
       --plot) plot=1 ;;
-      *) echo "usage: $name [--plot]" >&2; exit 2 ;;
+      --update-figures) plot=1 update_figures=1 ;;
+      *) echo "usage: $name [--plot | --update-figures]" >&2; exit 2 ;;
     esac
   done
   if [ "$plot" = 1 ]; then ensure_gnuplot; fi
+}
+
+# Where a figure is drawn: its committed place (COMMITTED, "bench/results.svg")
+# with --update-figures, else the same name in BUILD/figures/.
+# Usage: figure_path BUILD COMMITTED
+figure_path() {
+  if [ "$update_figures" = 1 ]; then
+    echo "$2"
+  else
+    mkdir -p "$1/figures"
+    echo "$1/figures/$(basename "$2")"
+  fi
+}
+
+# The passing on of the options to a script that draws more.
+plot_options() {
+  if [ "$update_figures" = 1 ]; then echo --update-figures; else echo --plot; fi
 }
 
 plot_terminal() {  # width height

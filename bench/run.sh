@@ -12,10 +12,13 @@
 # starts one writer later, so that no writer always follows the same one)
 # and prints one table of medians with the ratios of this run.
 #
-# Usage: bench/run.sh [--plot]
-#   --plot  also draws wall time and peak RSS against N for every writer
-#           (log-log) into bench/results.svg, then measures the throughput of
-#           a batch over the cores (bench/scaling.sh) into docs/scaling.svg
+# Usage: bench/run.sh [--plot | --update-figures]
+#   --plot            also draws wall time and peak RSS against N for every
+#                     writer (log-log) into BENCH_BUILD/figures/results.svg,
+#                     then measures the throughput of a batch over the cores
+#                     (bench/scaling.sh) into BENCH_BUILD/figures/scaling.svg
+#   --update-figures  the same, drawn over the committed bench/results.svg
+#                     and docs/scaling.svg
 # Environment: BENCH_SIZES (default "1000 10000 100000"), BENCH_RUNS
 # (default 3), BENCH_PYDOCX_MAX (largest N for python-docx, default 10000),
 # BENCH_CHECK (1: check every writer's first output of each size against the
@@ -68,13 +71,15 @@ plot_results() {
         >>"$data/$writer.dat"
     done
   done
-  plot_writers "$data" bench/results.svg \
-    "wmlwriter and the other writers, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs runs" \
+  local figure
+  figure=$(figure_path "$build" bench/results.svg)
+  plot_writers "$data" "$figure" \
+    "wmlwriter and the other writers, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs runs, load average $load_before before and $load_after after" \
     "${writers[@]}"
   echo
-  echo "drew bench/results.svg"
+  echo "drew $figure"
   echo
-  bench/scaling.sh --plot
+  BENCH_BUILD=$build bench/scaling.sh "$(plot_options)"
 }
 
 # ----- set up -----
@@ -120,6 +125,8 @@ if [ "$check" = 1 ] && ! "$python" -c 'import lxml' 2>/dev/null; then
 fi
 
 # ----- measure -----
+# Other work on the machine slows every writer: the figures name the load.
+load_before=$(cut -d" " -f1 /proc/loadavg)
 command_of() {  # writer N file
   case $1 in
     wmlwriter) echo "$build/bench/wmlbench $2 $3" ;;
@@ -168,6 +175,7 @@ empty_rss=$(for ((run = 1; run <= runs; run++)); do
 done | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 
 # ----- report -----
+load_after=$(cut -d" " -f1 /proc/loadavg)
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for n in $sizes; do
   for writer in "${writers[@]}"; do
@@ -183,7 +191,8 @@ done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.4f", a / b; else print "-" }'; }
 
 echo
-echo "wmlwriter benchmark, $(date -u +%Y-%m-%d), nproc $(nproc), median of $runs runs"
+echo "wmlwriter benchmark, $(date -u +%Y-%m-%d), nproc $(nproc), median of $runs runs," \
+  "load average $load_before before, $load_after after"
 echo
 echo "| N | writer | wall s | peak RSS MB | output bytes | user s | sys s |"
 echo "|---|---|---|---|---|---|---|"

@@ -14,9 +14,11 @@
 # median of each J and its best run, with the load average before and
 # after: other work on the machine lowers the figures.
 #
-# Usage: bench/scaling.sh [--plot]
-#   --plot  also draws documents per second against J into docs/scaling.svg
-#           (gnuplot, installed with apt-get when missing and run as root)
+# Usage: bench/scaling.sh [--plot | --update-figures]
+#   --plot            also draws documents per second against J into
+#                     BENCH_BUILD/figures/scaling.svg (gnuplot, installed with
+#                     apt-get when missing and run as root)
+#   --update-figures  the same, drawn over the committed docs/scaling.svg
 # Environment: SCALING_JOBS (default "1 2 4 8 ... nproc"), SCALING_N (default
 # 1000), SCALING_RUNS (default 3), SCALING_MIN_DOCS (default 200),
 # SCALING_DOCS_PER_JOB (default 100), BENCH_BUILD (default build/bench).
@@ -108,8 +110,9 @@ while read -r jobs rate best; do
 done <"$table"
 
 if [ "$plot" = 1 ]; then
-  plot_scaling "$table" docs/scaling.svg \
+  figure=$(figure_path "$build" docs/scaling.svg)
+  plot_scaling "$table" "$figure" \
     "S($n) with wmlreplay --out-dir, $(date -u +%Y-%m-%d), $cores cores, load average ${load_before%% *}"
   echo
-  echo "drew docs/scaling.svg"
+  echo "drew $figure"
 fi
