@@ -26,9 +26,15 @@
 #endif
 
 // The host's error enumeration.
+// MAVERR_FAILED is the one value the exports throw; the others are the
+// codes of the error records that the library leaves with the host runtime
+// (_kMavSetError), each with a text that says what failed.
 enum MAVERR : uint32_t {
   MAVERR_NO_MEMORY_FILE = 0x8004C201,      // the package's memory buffer cannot be had
   MAVERR_TARGET_NOT_WRITTEN = 0x8004C202,  // the target could not be written
+  MAVERR_EXPORT_FAILED = 0x8004C203,       // an export threw: "AddPicture: paragraphFormat is null"
+  MAVERR_CONTENT_DROPPED = 0x8004C204,     // content dropped by rule, with the setting
+                                           // Global.OOXMLReportDropped = 1
   MAVERR_FAILED = 0x8004DA14,              // thrown by every export on failure
 };
 

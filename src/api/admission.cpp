@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "api/builder_state.h"
+#include "api/diagnostics.h"
 
 namespace {
 
@@ -29,21 +30,33 @@ std::atomic<bool> exportRunning{false};
 std::atomic<std::thread::id> documentOwner;
 bool ownerCallRunning = false;
 
+// The reasons of a refused call, as its error record gives them.
+constexpr const char kAnotherThread[] = "called from another thread";
+constexpr const char kAnotherCallRunning[] = "called while another call is running";
+
 }  // namespace
 
-ExportAdmission::ExportAdmission() : caller_(std::this_thread::get_id()) {
+ExportAdmission::ExportAdmission(const char* exportName) : caller_(std::this_thread::get_id()) {
   if (documentOwner.load(std::memory_order_acquire) == caller_) {
-    if (ownerCallRunning) throw MAVERR_FAILED;
+    if (ownerCallRunning) Refuse(exportName, kAnotherCallRunning);
     ownerCallRunning = true;
     asOwner_ = true;
     return;
   }
-  if (exportRunning.exchange(true, std::memory_order_acquire)) throw MAVERR_FAILED;
+  if (exportRunning.exchange(true, std::memory_order_acquire)) {
+    const std::thread::id owner = documentOwner.load(std::memory_order_acquire);
+    Refuse(exportName, owner != std::thread::id() ? kAnotherThread : kAnotherCallRunning);
+  }
   const std::thread::id owner = documentOwner.load(std::memory_order_acquire);
   if (owner != std::thread::id() && owner != caller_) {
     exportRunning.store(false, std::memory_order_release);
-    throw MAVERR_FAILED;
+    Refuse(exportName, kAnotherThread);
   }
+}
+
+void ExportAdmission::Refuse(const char* exportName, const char* reason) {
+  RecordRefusal(exportName, reason);
+  throw MAVERR_FAILED;
 }
 
 ExportAdmission::~ExportAdmission() {

@@ -26,10 +26,12 @@ extern bool tablesInHeadersAndFooters;
 // Raised when an export needs the document and there is none.
 class NoDocument : public std::logic_error {
  public:
-  NoDocument() : std::logic_error("no document under construction") {}
+  NoDocument() : std::logic_error("no document is under construction") {}
 };
 
-// Raised by an export that the host called with a record it must pass.
+// Raised by an export that the host called with a record it must pass;
+// the text is the reason of the host's error record ("paragraphFormat is
+// null").
 class MissingRecord : public std::invalid_argument {
  public:
   explicit MissingRecord(const char* what) : std::invalid_argument(what) {}

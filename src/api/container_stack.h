@@ -110,10 +110,13 @@ class ContainerStack {
     return static_cast<T*>(entries_.back().container);
   }
   // Pops only when the top is a T, or also a null entry when
-  // `orNull`; an exit never pops past an entry of another kind.
+  // `orNull`; an exit never pops past an entry of another kind. Whether it
+  // popped.
   template <typename T>
-  void popIf(bool orNull) {
-    if (topAs<T>() != nullptr || (orNull && topIsNull())) pop();
+  bool popIf(bool orNull) {
+    if (topAs<T>() == nullptr && !(orNull && topIsNull())) return false;
+    pop();
+    return true;
   }
   // Makes every entry that points at `destroyed` (a paragraph absorbed
   // into the next one, or a text box that a picture replaced) a null

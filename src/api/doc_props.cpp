@@ -15,7 +15,7 @@ void ReplaceIfGiven(std::string& property, const char16_t* text) {
 
 void AddDocInfo(_DOCPROPS* properties) {
   InExportFrame(ExportCall("AddDocInfo", properties), [&] {
-    if (properties == nullptr) throw MissingRecord("AddDocInfo: document properties");
+    if (properties == nullptr) throw MissingRecord("properties is null");
     WordProcessingMLDocProps& core = CurrentDocument().docProps;
     ReplaceIfGiven(core.title, properties->title);
     ReplaceIfGiven(core.subject, properties->subject);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/char_format.h"
+#include "api/diagnostics.h"
 #include "api/frame.h"
 #include "api/host_text.h"
 #include "api/hyperlink_target.h"
@@ -24,10 +25,12 @@ constexpr int32_t kTextInput = 59;
 constexpr int32_t kJustifyCenter = 2;
 
 // Appends `run` to the paragraph on top of the stack; without one the run
-// is dropped.
-void AppendToTopParagraph(std::unique_ptr<TextRun> run) {
+// is dropped, and `dropped` says so.
+void AppendToTopParagraph(std::unique_ptr<TextRun> run, const char* dropped) {
   if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
     paragraph->AddChild(std::move(run));
+  } else {
+    ReportDroppedContent(dropped);
   }
 }
 
@@ -42,6 +45,7 @@ std::string FieldNameFrom(const char* hostName) {
     // Each character starts with a byte that is not a UTF-8 continuation.
     if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
     if (characters++ == kMaximumFieldNameCharacters) {
+      ReportDropped("a form field's name has at most 65 characters; the rest is dropped");
       name.resize(i);
       break;
     }
@@ -89,19 +93,19 @@ std::unique_ptr<Element> FormObjectBeginFrom(const _RANGE& range) {
 bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format) {
   return InExportFrame(ExportCall("AddFieldCode", code, format), [&] {
     AbandonWaitingPicture();
-    if (format == nullptr) throw MissingRecord("AddFieldCode: character format");
+    if (format == nullptr) throw MissingRecord("format is null");
     auto run = std::make_unique<TextRun>();
     run->fieldCode = std::make_unique<FieldCode>();
     run->fieldCode->code = code;
     ApplyCharFormat(run->fieldCode->properties, *format);
-    AppendToTopParagraph(std::move(run));
+    AppendToTopParagraph(std::move(run), "no paragraph is open; the field is dropped");
     return true;
   });
 }
 
 void AddHyperLink(_HYPERLINKFORMAT* link) {
   InExportFrame(ExportCall("AddHyperLink", link), [&] {
-    if (link == nullptr) throw MissingRecord("AddHyperLink: hyperlink format");
+    if (link == nullptr) throw MissingRecord("link is null");
     WordProcessingMLDocument& document = CurrentDocument();
     const std::string address = Utf8TextFromHost(link->address);
     // A link to nowhere is no link: the runs flagged for it are plain runs.
@@ -116,13 +120,13 @@ void AddHyperLink(_HYPERLINKFORMAT* link) {
 bool AddFormObjectBegin(_RANGE* range) {
   return InExportFrame(ExportCall("AddFormObjectBegin", range), [&] {
     AbandonWaitingPicture();
-    if (range == nullptr) throw MissingRecord("AddFormObjectBegin: range");
+    if (range == nullptr) throw MissingRecord("range is null");
     auto run = std::make_unique<TextRun>();
     if (std::unique_ptr<Element> begin = FormObjectBeginFrom(*range)) {
       run->formObject = std::move(begin);
       run->textFree = false;
     }
-    AppendToTopParagraph(std::move(run));
+    AppendToTopParagraph(std::move(run), "no paragraph is open; the form object is dropped");
     return true;
   });
 }
@@ -131,7 +135,10 @@ bool AddFormObjectEnd() {
   return InExportFrame(ExportCall("AddFormObjectEnd"), [&] {
     AbandonWaitingPicture();
     Paragraph* paragraph = containerStack.topAs<Paragraph>();
-    if (paragraph == nullptr) return true;
+    if (paragraph == nullptr) {
+      ReportDroppedContent("no paragraph is open; the end of the form object is dropped");
+      return true;
+    }
     auto run = std::make_unique<TextRun>();
     run->formObject = std::make_unique<FormObjectEnd>(paragraph->OpenFormFields() > 0);
     run->textFree = false;

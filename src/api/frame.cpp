@@ -25,6 +25,7 @@ bool CreateOOXMLDocument(const char16_t* path) {
     currentHyperlinkId.clear();
     if (path == nullptr) return false;  // no target: no document
     tablesInHeadersAndFooters = HostSetting(kHeaderFooterTablesSetting).value_or(0) == 1;
+    ReadDiagnosticSettings();
     theDocument = std::make_unique<WordProcessingMLDocument>();
     return theDocument->OpenPackage(path);
   });

@@ -152,7 +152,8 @@ void AddBulletTabStops(Level& level, Tabs& paragraphTabs, const _PARAGRAPHFORMAT
 }
 
 void ApplyListNumbering(ParagraphProperties& properties, const _PARAGRAPHFORMAT& format) {
-  if (format.bulletFormat == nullptr) throw MissingRecord("_PARAGRAPHFORMAT::bulletFormat");
+  if (format.bulletFormat == nullptr)
+    throw MissingRecord("bulletFormat is null for a list paragraph");
   const _BULLETFORMAT& bullet = *format.bulletFormat;
 
   // The definition defines the level that the paragraph refers to.
@@ -180,7 +181,7 @@ void ApplyListNumbering(ParagraphProperties& properties, const _PARAGRAPHFORMAT&
 
 void AddTabStops(Tabs& tabs, const _PARAGRAPHFORMAT& format) {
   if (format.tabCount <= 0) return;
-  if (format.tabStops == nullptr) throw MissingRecord("_PARAGRAPHFORMAT::tabStops");
+  if (format.tabStops == nullptr) throw MissingRecord("tabStops is null while tabCount is above 0");
   for (int32_t i = 0; i < format.tabCount; ++i) {
     const _TABSTOP& stop = format.tabStops[i];
     // An alignment of -1 names no alignment, like every code outside the

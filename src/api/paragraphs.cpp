@@ -3,6 +3,7 @@
 // closed again by ExitParagraph.
 #include <memory>
 
+#include "api/diagnostics.h"
 #include "api/frame.h"
 #include "api/paragraph_format.h"
 #include "api/pictures.h"
@@ -16,7 +17,12 @@ bool AddParagraph(_PARAGRAPHFORMAT* format) {
     // Applied before the container is looked at: a paragraph that finds no
     // place has still registered its list and its bullet's font.
     if (format != nullptr) ApplyParagraphFormat(*paragraph, *format);
-    containerStack.push(PlaceParagraph(std::move(paragraph)));
+    Paragraph* placed = PlaceParagraph(std::move(paragraph));
+    if (placed == nullptr) {
+      ReportDroppedContent(
+          "no section, header, footer, cell or text box is open; the paragraph is dropped");
+    }
+    containerStack.push(placed);
     return true;
   });
 }
@@ -25,6 +31,8 @@ void ExitParagraph() {
   InExportFrame(ExportCall("ExitParagraph"), [&] {
     AbandonWaitingPicture();
     CurrentDocument();
-    containerStack.popIf<Paragraph>(/*orNull=*/true);
+    if (!containerStack.popIf<Paragraph>(/*orNull=*/true)) {
+      ReportDropped("no paragraph is open; nothing is closed");
+    }
   });
 }

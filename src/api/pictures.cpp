@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "api/diagnostics.h"
 #include "api/frame.h"
 #include "api/host_units.h"
 #include "api/paragraph_format.h"
@@ -128,10 +129,10 @@ class PolygonTracer {
 // divisors; a record without them cannot be traced.
 void RequireTraceableOutline(const _IRREGULARPICTUREFORMAT& format) {
   if (format.scaleDenominatorX == 0 || format.scaleDenominatorY == 0) {
-    throw MissingRecord("AddIrregularPicture needs non-zero scale divisors");
+    throw MissingRecord("a scale divisor is 0");
   }
   if (format.bandCount < 1 || format.bands == nullptr) {
-    throw MissingRecord("AddIrregularPicture needs at least one outline band");
+    throw MissingRecord("bandCount is below 1 or bands is null");
   }
 }
 
@@ -189,7 +190,7 @@ std::unique_ptr<AnchorDrawing> NewAnchor(const _IRREGULARPICTUREFORMAT& format) 
 int RegisterImage(const unsigned char* data, unsigned long size, IMF_FORMAT format,
                   std::string& relationshipId) {
   if (size > std::numeric_limits<uint32_t>::max()) {
-    throw std::length_error("AddPictureStream: an image must have fewer than 2^32 bytes");
+    throw std::length_error("size is 2^32 bytes or more");
   }
   const int number =
       CurrentDocument().AddImagePart(data, static_cast<uint32_t>(size), format, relationshipId);
@@ -204,20 +205,22 @@ void AbandonWaitingPicture() {
       containerStack.topAs<AnchorDrawing>() == nullptr && !containerStack.topIsUnplacedPicture()) {
     return;
   }
-  // TODO(diagnostics): report "a picture's bytes never came; it is left out" as dropped content.
+  // An unplaced picture was reported when it was dropped.
+  ReportDroppedContent("the picture's bytes did not come; the picture is left out");
   containerStack.pop();
 }
 
 void AddPicture(_PICTUREFORMAT* format) {
   InExportFrame(ExportCall("AddPicture", format), [&] {
-    if (format == nullptr || format->paragraphFormat == nullptr) {
-      throw MissingRecord("AddPicture needs a picture format with its paragraph format");
-    }
+    if (format == nullptr) throw MissingRecord("format is null");
+    if (format->paragraphFormat == nullptr) throw MissingRecord("paragraphFormat is null");
     AbandonWaitingPicture();
     auto paragraph = std::make_unique<Paragraph>();
     ApplyParagraphFormat(*paragraph, *format->paragraphFormat);
     Paragraph* placed = PlaceParagraph(std::move(paragraph));
     if (placed == nullptr) {
+      ReportDroppedContent(
+          "no section, header, footer, cell or text box is open; the picture is dropped");
       containerStack.pushUnplacedPicture();
       return;
     }
@@ -236,7 +239,7 @@ void AddPicture(_PICTUREFORMAT* format) {
 
 void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
   InExportFrame(ExportCall("AddIrregularPicture", format), [&] {
-    if (format == nullptr) throw MissingRecord("AddIrregularPicture needs a picture format");
+    if (format == nullptr) throw MissingRecord("format is null");
     RequireTraceableOutline(*format);
     AbandonWaitingPicture();
     std::unique_ptr<AnchorDrawing> anchor = NewAnchor(*format);
@@ -247,15 +250,16 @@ void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
     run->AddObject(std::move(anchor));
     if (PlaceAnchorRun(std::move(run))) {
       containerStack.push(stored);
-    } else {
-      containerStack.pushUnplacedPicture();
+      return;
     }
+    ReportDroppedContent("no paragraph, section, cell or text box is open; the picture is dropped");
+    containerStack.pushUnplacedPicture();
   });
 }
 
 void AddPictureStream(unsigned char* data, unsigned long size, IMF_FORMAT format) {
   InExportFrame(ExportCall("AddPictureStream", data, size, format), [&] {
-    if (data == nullptr && size > 0) throw MissingRecord("AddPictureStream needs the image bytes");
+    if (data == nullptr && size > 0) throw MissingRecord("data is null while size is above 0");
     if (auto* drawing = containerStack.topAs<Drawing>()) {
       InlineDrawing& picture = drawing->inlineDrawing;
       std::string relationshipId;
@@ -271,6 +275,8 @@ void AddPictureStream(unsigned char* data, unsigned long size, IMF_FORMAT format
       // A picture that found no place: its bytes are not stored. Another
       // null entry is not a picture's, and the bytes leave it alone.
       containerStack.pop();
+    } else {
+      ReportDroppedContent("no picture waits for its bytes; the bytes are not stored");
     }
   });
 }

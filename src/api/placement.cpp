@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/diagnostics.h"
 #include "api/frame.h"
 
 namespace {
@@ -57,7 +58,11 @@ bool ReplaceTopTextBox(TextBox& box, std::unique_ptr<TextRun> run) {
   Paragraph* carrier = CarrierOfTopTextBox();
   if (carrier == nullptr) return false;
   containerStack.replaceByNull(&box);
-  if (IsRunCarrying(carrier->children.back(), box)) carrier->RemoveLastChild();
+  if (IsRunCarrying(carrier->children.back(), box)) {
+    ReportDropped(
+        "the picture takes the open text box's place; the box is dropped with its content");
+    carrier->RemoveLastChild();
+  }
   carrier->AddChild(std::move(run));
   return true;
 }

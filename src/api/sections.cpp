@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Sections with their page setup, and the header and footer parts of the
 // current section.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "api/diagnostics.h"
 #include "api/frame.h"
 #include "api/pictures.h"
 #include "elements/section.h"
@@ -30,12 +33,16 @@ constexpr size_t kMaximumColumns = 45;
 // page's default.
 void ApplyColumns(Columns& columns, const _SECTIONFORMAT& format) {
   if (format.columnCount <= 1) return;
-  if (format.columnsInfo == nullptr) throw MissingRecord("_SECTIONFORMAT::columnsInfo");
+  if (format.columnsInfo == nullptr)
+    throw MissingRecord("columnsInfo is null for two or more columns");
   columns.separator = format.columnSeparator;
   columns.equalWidth = 0;
   columns.space = 0;
   for (int32_t i = 0; i < format.columnCount; ++i) {
-    if (columns.columnList.size() == kMaximumColumns) break;
+    if (columns.columnList.size() == kMaximumColumns) {
+      ReportDropped("a section holds at most 45 columns; the further columns are dropped");
+      break;
+    }
     const int32_t width = format.columnsInfo[2 * i];
     const int32_t spaceAfter = format.columnsInfo[2 * i + 1];
     if (width == kUnset && spaceAfter == kUnset) continue;
@@ -65,6 +72,15 @@ void ApplyPageSize(PageSize& pageSize, const _SECTIONFORMAT& format) {
   pageSize.orientation = format.pageWidth <= format.pageHeight ? kPortrait : kLandscape;
 }
 
+// Whether `references` already name a part for the pages that `where`
+// names; a new one then takes its place.
+bool ShowsAPartFor(const std::vector<HeaderFooterReference>& references, _LE_WHEREVISIBLE where) {
+  const char* type = HeaderFooterReference("w:headerReference", where, "").type();
+  return std::any_of(references.begin(), references.end(), [&](const HeaderFooterReference& r) {
+    return std::strcmp(r.type(), type) == 0;
+  });
+}
+
 Section SectionFromFormat(const _SECTIONFORMAT& format) {
   Section section;
   // Always written, so that a section without a title page says so.
@@ -85,7 +101,7 @@ bool AddSection(_SECTIONFORMAT* format) {
     AbandonWaitingPicture();
     // Whatever was still open belongs to the previous section.
     containerStack.clear();
-    if (format == nullptr) throw MissingRecord("AddSection: _SECTIONFORMAT");
+    if (format == nullptr) throw MissingRecord("format is null");
     Body& body = CurrentDocument().body;
     // Only the body's last section can close it: one that the host ended
     // before adding another ends with a section break like the others, or
@@ -107,6 +123,9 @@ void AddHeader(_LE_WHEREVISIBLE where) {
   InExportFrame(ExportCall("AddHeader", where), [&] {
     AbandonWaitingPicture();
     Section& section = CurrentSectionOrDefault();
+    if (ShowsAPartFor(section.headerReferences, where)) {
+      ReportDropped("the section has a header for these pages; the earlier one is not shown");
+    }
     containerStack.push(&CurrentDocument().AddHeaderPart(where, section));
   });
 }
@@ -115,7 +134,9 @@ void ExitHeader() {
   InExportFrame(ExportCall("ExitHeader"), [&] {
     AbandonWaitingPicture();
     CurrentDocument();  // fails when there is no document to add to
-    containerStack.popIf<WordProcessingMLHeader>(/*orNull=*/false);
+    if (!containerStack.popIf<WordProcessingMLHeader>(/*orNull=*/false)) {
+      ReportDropped("no header is open; nothing is closed");
+    }
   });
 }
 
@@ -123,6 +144,9 @@ void AddFooter(_LE_WHEREVISIBLE where) {
   InExportFrame(ExportCall("AddFooter", where), [&] {
     AbandonWaitingPicture();
     Section& section = CurrentSectionOrDefault();
+    if (ShowsAPartFor(section.footerReferences, where)) {
+      ReportDropped("the section has a footer for these pages; the earlier one is not shown");
+    }
     containerStack.push(&CurrentDocument().AddFooterPart(where, section));
   });
 }
@@ -131,7 +155,9 @@ void ExitFooter() {
   InExportFrame(ExportCall("ExitFooter"), [&] {
     AbandonWaitingPicture();
     CurrentDocument();  // fails when there is no document to add to
-    containerStack.popIf<WordProcessingMLFooter>(/*orNull=*/false);
+    if (!containerStack.popIf<WordProcessingMLFooter>(/*orNull=*/false)) {
+      ReportDropped("no footer is open; nothing is closed");
+    }
   });
 }
 

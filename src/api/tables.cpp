@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/diagnostics.h"
 #include "api/frame.h"
 #include "api/host_units.h"
 #include "api/pictures.h"
@@ -90,7 +91,7 @@ bool WouldFollowATable(const BlockContainer& container) {
 
 std::unique_ptr<Table> TableFromHost(const _TABLEFORMAT& format) {
   if (format.columnCount > 0 && format.columnWidths == nullptr) {
-    throw MissingRecord("AddTable: columnWidths");
+    throw MissingRecord("columnWidths is null while columnCount is above 0");
   }
   auto table = std::make_unique<Table>();
   TableProperties& properties = table->properties;
@@ -156,6 +157,19 @@ std::unique_ptr<Cell> CellFromHost(const _TABLECELLFORMAT& record) {
   return cell;
 }
 
+// A table that the top of the stack does not take is dropped with all
+// that the host puts into it.
+void ReportTableDropped() {
+  if (BlockContainer::OnTop().part != nullptr) {
+    ReportDropped(
+        "tables in headers and footers are off (Global.OOXMLHeaderFooterTables); the table is "
+        "dropped with its content");
+    return;
+  }
+  ReportDroppedContent(
+      "no section, cell or text box is open; the table is dropped with its content");
+}
+
 }  // namespace
 
 void AddTable(_TABLEFORMAT* format) {
@@ -163,11 +177,12 @@ void AddTable(_TABLEFORMAT* format) {
     AbandonWaitingPicture();
     const BlockContainer container = BlockContainer::OnTopForTable();
     if (!container.exists()) {
+      ReportTableDropped();
       // Nothing is built, but ExitTable still finds its entry.
       containerStack.push(nullptr);
       return;
     }
-    if (format == nullptr) throw MissingRecord("AddTable: format");
+    if (format == nullptr) throw MissingRecord("format is null");
     std::unique_ptr<Table> table = TableFromHost(*format);
     ApplyContainerDirection(container, *table);
     if (format->spaceBefore > kSpacerLineHeight) {
@@ -184,12 +199,13 @@ void AddTable(_TABLEFORMAT* format) {
 void AddTableRow(_TABLEROWFORMAT* format) {
   InExportFrame(ExportCall("AddTableRow", format), [&] {
     AbandonWaitingPicture();
-    if (format == nullptr) throw MissingRecord("AddTableRow: format");
+    if (format == nullptr) throw MissingRecord("format is null");
     const _TABLEROWFORMAT& record = *format;
     if (record.cellCount > 0 && record.cells == nullptr) {
-      throw MissingRecord("AddTableRow: cells");
+      throw MissingRecord("cells is null while cellCount is above 0");
     }
     Table* table = containerStack.topAs<Table>();
+    if (table == nullptr) ReportDroppedContent("no table is open; the row is dropped");
     auto row = std::make_unique<Row>();
     row->properties.height.value = record.height;
     // Null entries when there is no table, so that each ExitCell still
@@ -216,7 +232,9 @@ void AddTableRow(_TABLEROWFORMAT* format) {
 void ExitCell() {
   InExportFrame(ExportCall("ExitCell"), [&] {
     AbandonWaitingPicture();
-    containerStack.popIf<Cell>(/*orNull=*/true);
+    if (!containerStack.popIf<Cell>(/*orNull=*/true)) {
+      ReportDropped("no cell is open; nothing is closed");
+    }
   });
 }
 
@@ -227,7 +245,10 @@ void ExitTable(long spaceAfter) {
       containerStack.pop();
       return;
     }
-    if (containerStack.topAs<Table>() == nullptr) return;
+    if (containerStack.topAs<Table>() == nullptr) {
+      ReportDropped("no table is open; nothing is closed");
+      return;
+    }
     containerStack.pop();
     if (spaceAfter <= kSpacerLineHeight) return;
     // The host's value is 32 bits; a wider long is clamped, not wrapped.

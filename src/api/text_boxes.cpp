@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "api/diagnostics.h"
 #include "api/frame.h"
 #include "api/host_units.h"
 #include "api/page_colours.h"
@@ -297,7 +298,7 @@ void DrawPageColoursInHeadersOf(WordProcessingMLDocument& document, const Sectio
 bool AddTextBox(_BOX* box) {
   return InExportFrame(ExportCall("AddTextBox", box), [&] {
     AbandonWaitingPicture();
-    if (box == nullptr) throw MissingRecord("AddTextBox needs a box");
+    if (box == nullptr) throw MissingRecord("box is null");
     std::unique_ptr<TextBox> textBox = NewTextBox(*box);
     TextBox* stored = textBox.get();
     PlaceFloatingObject(std::move(textBox));
@@ -310,14 +311,16 @@ void AddTextBoxFinished() {
   // A null entry stands for a box that an irregular picture replaced.
   InExportFrame(ExportCall("AddTextBoxFinished"), [&] {
     AbandonWaitingPicture();
-    containerStack.popIf<TextBox>(true);
+    if (!containerStack.popIf<TextBox>(/*orNull=*/true)) {
+      ReportDropped("no text box is open; nothing is closed");
+    }
   });
 }
 
 void AddRuleLine(_RuleLine* line) {
   InExportFrame(ExportCall("AddRuleLine", line), [&] {
     AbandonWaitingPicture();
-    if (line == nullptr) throw MissingRecord("AddRuleLine needs a rule line");
+    if (line == nullptr) throw MissingRecord("line is null");
     // A line drawn in a header or footer repeats on its pages.
     PlaceFloatingObject(NewRuleLine(*line));
   });
@@ -326,7 +329,7 @@ void AddRuleLine(_RuleLine* line) {
 void SetPageColor(_PAGECOLORFORMAT* format) {
   InExportFrame(ExportCall("SetPageColor", format), [&] {
     AbandonWaitingPicture();
-    if (format == nullptr) throw MissingRecord("SetPageColor needs a page colour");
+    if (format == nullptr) throw MissingRecord("format is null");
     CurrentSectionOrDefault().pageColours.push_back(PageColourFrom(*format));
   });
 }

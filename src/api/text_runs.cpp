@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/char_format.h"
+#include "api/diagnostics.h"
 #include "api/frame.h"
 #include "api/host_text.h"
 #include "api/paragraph_format.h"
@@ -73,7 +74,8 @@ bool FillRun(TextRun& run, const char16_t* hostText, const _CHARFORMAT& format) 
 // tries again with the next run.
 void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
                   _PARAGRAPHFORMAT* paragraphFormat) {
-  if (paragraphFormat == nullptr) throw MissingRecord("AddTextRun: drop-cap paragraph format");
+  if (paragraphFormat == nullptr)
+    throw MissingRecord("paragraphFormat is null for the letter of a drop cap");
   TextRun& letter = static_cast<TextRun&>(dropCap.AddChild(std::move(letterRun)));
 
   auto continuation = std::make_unique<Paragraph>();
@@ -124,7 +126,7 @@ void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, bool carriesT
 bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* paragraphFormat) {
   return InExportFrame(ExportCall("AddTextRun", text, format, paragraphFormat), [&] {
     AbandonWaitingPicture();
-    if (format == nullptr) throw MissingRecord("AddTextRun: character format");
+    if (format == nullptr) throw MissingRecord("format is null");
     auto run = std::make_unique<TextRun>();
     RunProperties look;
     ApplyCharFormat(look, *format);
@@ -132,6 +134,8 @@ bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* par
     const bool carriesText = FillRun(*run, text != nullptr ? text : u"", *format);
     if (Paragraph* paragraph = containerStack.topAs<Paragraph>()) {
       AppendRun(*paragraph, std::move(run), carriesText, paragraphFormat);
+    } else {
+      ReportDroppedContent("no paragraph is open; the run is dropped");
     }
     return true;
   });

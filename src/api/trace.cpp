@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/host_text.h"
@@ -299,9 +300,14 @@ class Tracer {
     });
   }
 
+  void Dropped(const char* reason) {
+    Guarded([&] { dropped_.push_back(reason); });
+  }
+
   void Outcome(const char* key, Json value) {
     Guarded([&] {
       Json outcome = Json::object();
+      if (!dropped_.empty()) outcome["dropped"] = std::exchange(dropped_, Json::array());
       outcome[key] = std::move(value);
       Write(outcome.dump().substr(1));
       if (generate_) CloseFile();
@@ -395,6 +401,8 @@ class Tracer {
   int pictures_ = 0;
 
   Json call_;
+  // What the call dropped by rule, written with its outcome.
+  Json dropped_ = Json::array();
   bool generate_ = false;
   const std::vector<const char*>* argumentNames_ = nullptr;
   size_t nextArgument_ = 0;
@@ -447,6 +455,7 @@ void Argument(const unsigned char* data) { TheTracer().PictureData(data); }
 void Argument(unsigned long size) { TheTracer().PictureSize(size); }
 void Argument(IMF_FORMAT format) { TheTracer().PictureFormat(format); }
 void Started() { TheTracer().Started(); }
+void Dropped(const char* reason) { TheTracer().Dropped(reason); }
 void Returned() { TheTracer().Outcome("returned", nullptr); }
 void Returned(bool value) { TheTracer().Outcome("returned", value); }
 void Threw(MAVERR error) { TheTracer().Outcome("threw", Hex(static_cast<uint32_t>(error))); }

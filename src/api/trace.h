@@ -50,6 +50,8 @@ void Argument(unsigned long size);
 void Argument(IMF_FORMAT format);
 // The arguments are complete; the library is about to act on them.
 void Started();
+// The call dropped something by rule; noted with its outcome.
+void Dropped(const char* reason);
 void Returned();
 void Returned(bool value);
 void Threw(MAVERR error);

@@ -12,8 +12,13 @@ constexpr const char kCapacitySetting[] = "Global.MaxOOXMLMemFileSizeGB";
 // they are dropped.
 constexpr const char kHeaderFooterTablesSetting[] = "Global.OOXMLHeaderFooterTables";
 
+// 1 leaves an error record for each piece of content that the library
+// drops by rule; otherwise drops are only noted in the call trace.
+constexpr const char kReportDroppedSetting[] = "Global.OOXMLReportDropped";
+
 // Every setting above, for a record of what a document was built with.
-constexpr const char* kLibrarySettings[] = {kCapacitySetting, kHeaderFooterTablesSetting};
+constexpr const char* kLibrarySettings[] = {kCapacitySetting, kHeaderFooterTablesSetting,
+                                            kReportDroppedSetting};
 
 // The value of the host setting `name`; none when the host has no such
 // setting.

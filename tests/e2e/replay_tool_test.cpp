@@ -149,10 +149,16 @@ TEST(ReplayTool, LibraryFailureNamesTheCallThatThrew) {
                         "{\"call\": \"AddTextRun\", \"text\": \"x\", \"format\": null}]}");
   const ProcessResult result = Replay({script, target});
   EXPECT_EQ(result.exitCode, 1) << result.Describe();
-  EXPECT_EQ(Lines(result.output),
-            std::vector<std::string>{"wmlreplay: " + script +
-                                     ":3: calls[2] AddTextRun threw MAVERR 0x8004DA14 (the library "
-                                     "gave the document up)"});
+  const std::vector<std::string> lines = Lines(result.output);
+  ASSERT_EQ(lines.size(), 2u) << result.output;
+  EXPECT_EQ(lines[0], "wmlreplay: " + script +
+                          ":3: calls[2] AddTextRun threw MAVERR 0x8004DA14 (the library gave the "
+                          "document up)");
+  // The library's own record says why.
+  EXPECT_EQ(lines[1].find("wmlreplay:   host error record 0x8004C203 \"AddTextRun: format is "
+                          "null\" from "),
+            0u)
+      << lines[1];
   EXPECT_FALSE(fs::exists(target));
 }
 

@@ -356,10 +356,10 @@ TEST_F(TargetPathTest, NullPathStartsNoDocument) {
   ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
   AddSomeContent();
   EXPECT_FALSE(CreateOOXMLDocument(nullptr));
+  EXPECT_TRUE(wmlhost::ErrorRecords().empty());
   ExpectMaverr([] { AddSomeContent(); }, "content after the null path");
   ExpectMaverr([] { GenerateOOXMLDocument(); }, "a generation after the null path");
   EXPECT_FALSE(wmlhost::ReadStream("*test.docx").has_value());
-  EXPECT_TRUE(wmlhost::ErrorRecords().empty());
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ const std::vector<std::string> kTopLevelKeys = {"calls", "settings", "descriptio
 // The keys of a call that tell what it did when it was traced.
 const char kReturnedKey[] = "returned";
 const char kThrewKey[] = "threw";
+// What a traced call dropped by rule; a note for the reader, not replayed.
+const char kDroppedKey[] = "dropped";
 
 // Wraps an export call into a MakeCall: its bool result, or none.
 template <typename Call>
@@ -280,7 +282,8 @@ const CallSignature& SpecOf(const Json& call, const JsonPath& path) {
 void RejectUnknownArguments(const Json& call, const JsonPath& path,
                             const CallSignature& signature) {
   for (const auto& element : call.items()) {
-    if (element.key() == "call" || element.key() == kReturnedKey || element.key() == kThrewKey)
+    if (element.key() == "call" || element.key() == kReturnedKey || element.key() == kThrewKey ||
+        element.key() == kDroppedKey)
       continue;
     const auto& known = signature.arguments;
     if (std::find(known.begin(), known.end(), element.key()) != known.end()) continue;
