@@ -119,6 +119,7 @@ void AddHyperLink(_HYPERLINKFORMAT* link) {
 
 bool AddFormObjectBegin(_RANGE* range) {
   return InExportFrame(ExportCall("AddFormObjectBegin", range), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     AbandonWaitingPicture();
     if (range == nullptr) throw MissingRecord("range is null");
     auto run = std::make_unique<TextRun>();
@@ -133,6 +134,7 @@ bool AddFormObjectBegin(_RANGE* range) {
 
 bool AddFormObjectEnd() {
   return InExportFrame(ExportCall("AddFormObjectEnd"), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     AbandonWaitingPicture();
     Paragraph* paragraph = containerStack.topAs<Paragraph>();
     if (paragraph == nullptr) {

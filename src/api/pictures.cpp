@@ -239,6 +239,7 @@ void AddPicture(_PICTUREFORMAT* format) {
 
 void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
   InExportFrame(ExportCall("AddIrregularPicture", format), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     if (format == nullptr) throw MissingRecord("format is null");
     RequireTraceableOutline(*format);
     AbandonWaitingPicture();
@@ -259,6 +260,7 @@ void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format) {
 
 void AddPictureStream(unsigned char* data, unsigned long size, IMF_FORMAT format) {
   InExportFrame(ExportCall("AddPictureStream", data, size, format), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     if (data == nullptr && size > 0) throw MissingRecord("data is null while size is above 0");
     if (auto* drawing = containerStack.topAs<Drawing>()) {
       InlineDrawing& picture = drawing->inlineDrawing;

@@ -57,12 +57,13 @@ bool IsRunCarrying(const Element* child, const Element& object) {
 bool ReplaceTopTextBox(TextBox& box, std::unique_ptr<TextRun> run) {
   Paragraph* carrier = CarrierOfTopTextBox();
   if (carrier == nullptr) return false;
-  containerStack.replaceByNull(&box);
-  if (IsRunCarrying(carrier->children.back(), box)) {
+  const bool replaced = IsRunCarrying(carrier->children.back(), box);
+  if (replaced) {
     ReportDropped(
         "the picture takes the open text box's place; the box is dropped with its content");
-    carrier->RemoveLastChild();
   }
+  containerStack.replaceByNull(&box);
+  if (replaced) carrier->RemoveLastChild();
   carrier->AddChild(std::move(run));
   return true;
 }

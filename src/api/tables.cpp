@@ -174,6 +174,7 @@ void ReportTableDropped() {
 
 void AddTable(_TABLEFORMAT* format) {
   InExportFrame(ExportCall("AddTable", format), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     AbandonWaitingPicture();
     const BlockContainer container = BlockContainer::OnTopForTable();
     if (!container.exists()) {
@@ -198,6 +199,7 @@ void AddTable(_TABLEFORMAT* format) {
 
 void AddTableRow(_TABLEROWFORMAT* format) {
   InExportFrame(ExportCall("AddTableRow", format), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     AbandonWaitingPicture();
     if (format == nullptr) throw MissingRecord("format is null");
     const _TABLEROWFORMAT& record = *format;
@@ -231,6 +233,7 @@ void AddTableRow(_TABLEROWFORMAT* format) {
 
 void ExitCell() {
   InExportFrame(ExportCall("ExitCell"), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     AbandonWaitingPicture();
     if (!containerStack.popIf<Cell>(/*orNull=*/true)) {
       ReportDropped("no cell is open; nothing is closed");
@@ -240,6 +243,7 @@ void ExitCell() {
 
 void ExitTable(long spaceAfter) {
   InExportFrame(ExportCall("ExitTable", spaceAfter), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     AbandonWaitingPicture();
     if (containerStack.topIsNull()) {
       containerStack.pop();

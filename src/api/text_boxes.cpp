@@ -310,6 +310,7 @@ bool AddTextBox(_BOX* box) {
 void AddTextBoxFinished() {
   // A null entry stands for a box that an irregular picture replaced.
   InExportFrame(ExportCall("AddTextBoxFinished"), [&] {
+    CurrentDocument();  // fails when there is no document to add to
     AbandonWaitingPicture();
     if (!containerStack.popIf<TextBox>(/*orNull=*/true)) {
       ReportDropped("no text box is open; nothing is closed");
