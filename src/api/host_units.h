@@ -41,4 +41,11 @@ constexpr int32_t BorderEighthsFromTwips(int32_t style, int32_t widthTwips) {
   return static_cast<int32_t>(lineWidth * 8.0 / 20.0);
 }
 
+// A length in twips as DrawingML's EMU, 635 to the twip, truncated toward
+// zero; lengths beyond the 32-bit range saturate.
+constexpr int32_t EmuFromTwips(int32_t twips) {
+  const int64_t emu = int64_t{twips} * 635;
+  return emu > INT32_MAX ? INT32_MAX : emu < INT32_MIN ? INT32_MIN : static_cast<int32_t>(emu);
+}
+
 #endif  // WMLWRITER_API_HOST_UNITS_H_

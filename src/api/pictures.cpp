@@ -139,16 +139,15 @@ void RequireTraceableOutline(const _IRREGULARPICTUREFORMAT& format) {
 // The relative-to codes of the host: 0 margin, 1 page, 2 paragraph,
 // 3 column.
 constexpr int32_t kRelativeToMargin = 0;
-constexpr int32_t kRelativeToParagraph = 2;
-constexpr int32_t kRelativeToColumn = 3;
+constexpr int32_t kRelativeToParagraph = AnchorDrawing::kRelativeFromParagraph;
+constexpr int32_t kRelativeToColumn = AnchorDrawing::kRelativeFromColumn;
 
 // An anchor cannot stand without both positions, so every code gives one.
-// The host's "paragraph" reference is written as the margin horizontally;
-// a vertical position cannot be measured from a column; a code outside the
-// table is taken as the margin.
+// The host's "paragraph" reference stays until the anchoring paragraph is
+// known (placement.h, SettleAnchoredPictures); a vertical position cannot be
+// measured from a column; a code outside the table is taken as the margin.
 int32_t HorizontalReference(int32_t code) {
-  if (code < kRelativeToMargin || code > kRelativeToColumn) return kRelativeToMargin;
-  return code == kRelativeToParagraph ? kRelativeToMargin : code;
+  return code < kRelativeToMargin || code > kRelativeToColumn ? kRelativeToMargin : code;
 }
 int32_t VerticalReference(int32_t code) {
   return code < kRelativeToMargin || code > kRelativeToParagraph ? kRelativeToMargin : code;

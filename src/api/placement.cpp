@@ -6,6 +6,8 @@
 
 #include "api/diagnostics.h"
 #include "api/frame.h"
+#include "api/host_units.h"
+#include "elements/drawing.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ Paragraph& AppendAbsorbing(Story& story, std::unique_ptr<Paragraph> paragraph) {
   Paragraph& stored = story.AppendParagraph(std::move(paragraph));
   if (previous != nullptr && story.blocks.size() == blocksBefore) {
     containerStack.replaceByNull(previous);
+    SettleAnchoredPictures(stored);
   }
   return stored;
 }
@@ -41,6 +44,22 @@ Paragraph* CarrierOfTopTextBox() {
   }
   Section* section = CurrentDocument().body.LastSection();
   return section == nullptr ? nullptr : section->blocks.lastParagraph;
+}
+
+// The paragraph's left indent in EMU, 0 when it has none.
+int32_t LeftIndentEmu(const Paragraph& paragraph) {
+  const ParagraphProperties& properties = *paragraph.properties;
+  const int32_t left = properties.indentation.left;
+  if (properties.suppressIndentation || left == kUnset) return 0;
+  return EmuFromTwips(left);
+}
+
+void SettleAnchoredPictures(const TextRun& run, const Paragraph& paragraph) {
+  for (const ElementList::Entry& object : run.children) {
+    if (auto* anchor = dynamic_cast<AnchorDrawing*>(object.get())) {
+      anchor->SettleParagraphReference(LeftIndentEmu(paragraph));
+    }
+  }
 }
 
 bool IsRunCarrying(const Element* child, const Element& object) {
@@ -160,6 +179,7 @@ bool PlaceAnchorRun(std::unique_ptr<TextRun> run) {
     }
   }
   if (auto* paragraph = containerStack.topAs<Paragraph>()) {
+    SettleAnchoredPictures(*run, *paragraph);
     paragraph->AddChild(std::move(run));
     return true;
   }
@@ -171,6 +191,14 @@ bool PlaceAnchorRun(std::unique_ptr<TextRun> run) {
   // before it, so that consecutive pictures keep their order.
   container.AddParagraph(std::make_unique<Paragraph>()).AddChild(std::move(run));
   return true;
+}
+
+void SettleAnchoredPictures(const Paragraph& paragraph) {
+  for (const ElementList::Entry& child : paragraph.children) {
+    if (const auto* run = dynamic_cast<const TextRun*>(child.get())) {
+      SettleAnchoredPictures(*run, paragraph);
+    }
+  }
 }
 
 Element& PlaceFloatingObject(std::unique_ptr<Element> object) {

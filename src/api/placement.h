@@ -61,6 +61,13 @@ Paragraph* PlaceParagraph(std::unique_ptr<Paragraph> paragraph);
 // False when the top of the stack is none of these.
 bool PlaceAnchorRun(std::unique_ptr<TextRun> run);
 
+// Measures the anchored pictures of `paragraph` whose horizontal position
+// is relative to the paragraph from its column, with the paragraph's left
+// indent added. Called once the anchoring paragraph is known: the open
+// paragraph the picture went into, or the one that absorbed the
+// object-only paragraph that carried it.
+void SettleAnchoredPictures(const Paragraph& paragraph);
+
 // Appends a floating object (a text box, a rule line) to the story it is
 // drawn in: the header or footer part open on the stack, also inside one of
 // its paragraphs, or else the current section, also from inside a cell or

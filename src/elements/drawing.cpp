@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "elements/drawing.h"
 
+#include <algorithm>
+#include <cstddef>
+
 const char kPictureNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
 namespace {
 
-// Relative-from codes of the anchor's positions.
-const char* const kRelativeFrom[] = {"margin", "page", "paragraph", "column"};
+// Relative-from codes of the anchor's positions (0 margin, 1 page,
+// 2 paragraph, 3 column) as the words the format has for each axis. Across,
+// a paragraph is measured from its column (the builder adds the paragraph's
+// indent to the offset first, SettleParagraphReference); down, a column has
+// no word of its own, and its top is the margin's top.
+const char* const kHorizontalRelativeFrom[] = {"margin", "page", "column", "column"};
+const char* const kVerticalRelativeFrom[] = {"margin", "page", "paragraph", "margin"};
 
 // The anchor's stacking height: one fixed value for every anchored picture.
 const char kRelativeHeight[] = "251658240";
@@ -21,8 +29,10 @@ xmlNodePtr WriteWrapper(const Element& wrapper, WordProcessingMLDocument* docume
 
 // <wp:positionH|V relativeFrom> posOffset; nothing when the code names no
 // place, since the position cannot stand without it.
-void WritePosition(xmlNodePtr anchor, const char* name, int32_t relativeFrom, int32_t offset) {
-  const char* from = Keyword(kRelativeFrom, relativeFrom);
+template <size_t N>
+void WritePosition(xmlNodePtr anchor, const char* name, const char* const (&words)[N],
+                   int32_t relativeFrom, int32_t offset) {
+  const char* from = Keyword(words, relativeFrom);
   if (from == nullptr) return;
   xmlNodePtr position = NewChild(anchor, name);
   SetAttr(position, "relativeFrom", from);
@@ -153,12 +163,27 @@ xmlNodePtr Graphic::Write(WordProcessingMLDocument* document, xmlNodePtr parent)
 
 std::array<const Element*, 3> InlineDrawing::Members() const { return {&extent, &docPr, &graphic}; }
 bool InlineDrawing::HasContent() const { return AnyHasContent(Members()); }
+// The distances from the text are 0, as the format takes them when they are
+// left out; written, because a reader (LibreOffice) that misses them puts
+// its own gap around the picture.
 xmlNodePtr InlineDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
-  return WriteGroup(*this, document, parent, Members());
+  xmlNodePtr node = WriteGroup(*this, document, parent, Members());
+  for (const char* distance : {"distT", "distB", "distL", "distR"}) SetAttr(node, distance, "0");
+  return node;
 }
 
 xmlNodePtr Drawing::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteWrapper(*this, document, parent, inlineDrawing);
+}
+
+void AnchorDrawing::SettleParagraphReference(int32_t leftIndent) {
+  if (horizontalRelativeFrom != kRelativeFromParagraph) return;
+  horizontalRelativeFrom = kRelativeFromColumn;
+  if (horizontalOffset == kUnsetMeasure) return;
+  const int64_t offset = int64_t{horizontalOffset} + leftIndent;
+  // The sum saturates, and stops short of the unset marker.
+  horizontalOffset =
+      static_cast<int32_t>(std::clamp<int64_t>(offset, int64_t{kUnsetMeasure} + 1, INT32_MAX));
 }
 
 bool AnchorDrawing::HasContent() const {
@@ -192,8 +217,9 @@ xmlNodePtr AnchorDrawing::Write(WordProcessingMLDocument* document, xmlNodePtr p
   xmlNodePtr simplePos = NewChild(node, "wp:simplePos");
   SetAttr(simplePos, "x", "0");
   SetAttr(simplePos, "y", "0");
-  WritePosition(node, "wp:positionH", horizontalRelativeFrom, horizontalOffset);
-  WritePosition(node, "wp:positionV", verticalRelativeFrom, verticalOffset);
+  WritePosition(node, "wp:positionH", kHorizontalRelativeFrom, horizontalRelativeFrom,
+                horizontalOffset);
+  WritePosition(node, "wp:positionV", kVerticalRelativeFrom, verticalRelativeFrom, verticalOffset);
   extent.Write(document, node);
 
   // Text flows around both sides of the outline; without an outline the

@@ -207,7 +207,7 @@ class Graphic : public Element {
   bool HasContent() const override { return data.HasContent(); }
 };
 
-// <wp:inline> extent, docPr, graphic
+// <wp:inline distT distB distL distR> extent, docPr, graphic
 class InlineDrawing : public Element {
  public:
   Extent extent{"wp:extent"};
@@ -254,6 +254,8 @@ class AnchorDrawing : public Element {
   int32_t distanceRight = kUnsetMeasure;
   int32_t behindDocument = kUnset;  // 1 true, 0 false
   // Relative-from codes: 0 margin, 1 page, 2 paragraph, 3 column.
+  static constexpr int32_t kRelativeFromParagraph = 2;
+  static constexpr int32_t kRelativeFromColumn = 3;
   int32_t horizontalRelativeFrom = kUnset;
   int32_t horizontalOffset = kUnsetMeasure;
   int32_t verticalRelativeFrom = kUnset;
@@ -267,6 +269,11 @@ class AnchorDrawing : public Element {
   AnchorDrawing() : Element("wp:anchor") {}
   // Appends a corner after the start point and every corner added before.
   void AddPolygonPoint(int32_t x, int32_t y) { polygonPoints.push_back({x, y}); }
+  // A horizontal position measured from the anchoring paragraph becomes one
+  // measured from its column, with the paragraph's `leftIndent` (EMU) added
+  // to the offset: readers know no paragraph to measure from across. Once
+  // the anchoring paragraph is known; other references stay as they are.
+  void SettleParagraphReference(int32_t leftIndent);
 
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;

@@ -135,11 +135,15 @@ bool FrameProperties::HasContent() const {
          lines != kUnset;
 }
 
-// <w:framePr w:dropCap w:hAnchor w:vAnchor w:x w:y w:w w:h w:hSpace
+// <w:framePr w:dropCap w:wrap w:hAnchor w:vAnchor w:x w:y w:w w:h w:hSpace
 // w:vSpace w:lines/>
 xmlNodePtr FrameProperties::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   SetKeywordAttr(node, "w:dropCap", kDropCapNames, dropCap);
+  // The host lays the text out beside a frame. Without a wrap the format
+  // wraps the text around it all the same, but a reader (LibreOffice) then
+  // keeps the text off the frame's lines; a drop cap wraps as drop caps do.
+  if (!IsDropCap()) SetAttr(node, "w:wrap", "around");
   SetKeywordAttr(node, "w:hAnchor", kFrameAnchorNames, hAnchor);
   SetKeywordAttr(node, "w:vAnchor", kFrameAnchorNames, vAnchor);
   SetIntAttr(node, "w:x", x);

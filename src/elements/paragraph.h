@@ -120,9 +120,10 @@ class ParagraphBorder : public Element {
   std::array<const Element*, 4> Members() const { return {&top, &left, &bottom, &right}; }
 };
 
-// <w:framePr w:dropCap w:hAnchor w:vAnchor w:x w:y w:w w:h w:hSpace
+// <w:framePr w:dropCap w:wrap w:hAnchor w:vAnchor w:x w:y w:w w:h w:hSpace
 // w:vSpace w:lines/>: a frame or a drop cap. Drop cap 0 "none", 1 "drop",
 // 2 "margin"; anchors 0 "margin", 1 "page", 2 "text"; each -1 when unset.
+// A frame that is no drop cap has the text around it.
 class FrameProperties : public Element {
  public:
   int32_t dropCap = kUnset;
@@ -140,6 +141,10 @@ class FrameProperties : public Element {
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
   bool operator==(const FrameProperties& other) const;
+  bool IsDropCap() const { return dropCap == kDropCap || dropCap == kDropCapInMargin; }
+
+  static constexpr int32_t kDropCap = 1;
+  static constexpr int32_t kDropCapInMargin = 2;
 };
 
 // <w:ilvl w:val/>: the list level; -1 unset.

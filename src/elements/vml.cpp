@@ -7,9 +7,13 @@
 
 namespace {
 
-// Shape position references.
-const char* const kShapeRelativeFrom[] = {"margin", "page", "paragraph", "column"};
-// Line position references.
+// Shape position references (0 margin, 1 page, 2 paragraph, 3 column) as
+// the words VML has for each axis: "text" is the column across and the
+// paragraph down; VML has no vertical column, and a column's top is the
+// margin's top; nor a paragraph across, whose nearest is its column.
+const char* const kShapeHorizontalRelativeFrom[] = {"margin", "page", "text", "text"};
+const char* const kShapeVerticalRelativeFrom[] = {"margin", "page", "text", "margin"};
+// Line position references, VML's own words in both axes.
 const char* const kLineRelativeFrom[] = {"margin", "page", "text"};
 
 const char* const kDashStyles[] = {"solid", "shortdot", "dash"};
@@ -32,7 +36,7 @@ const char* const kDirections[] = {nullptr, nullptr, "rtl", "ltr", "rtl", "rtl",
 std::string Points(double value) { return std::string(FormatDecimal(value).text) + "pt"; }
 
 // The next number after `counter`, with two's-complement wrap-around in
-// place of an overflow: the shape counters and a shape's type number.
+// place of an overflow: the shape counters.
 int32_t Next(int32_t counter) { return static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u); }
 
 // The shape counters of the document under construction.
@@ -117,7 +121,7 @@ void RestartShapeNumbering() {
 }
 
 Shape::Shape() : Element("v:shape"), shapeNumber(nextShapeNumber), zIndex(nextZIndex) {
-  shapeType.value = Next(shapeNumber);
+  shapeType.value = kTextBoxShapeType;
   nextShapeNumber = Next(nextShapeNumber);
   nextZIndex = Next(nextZIndex);
 }
@@ -134,9 +138,9 @@ std::string Shape::Style() const {
   AppendPoints(style, "mso-wrap-distance-left", wrapDistanceLeft);
   AppendPoints(style, "mso-wrap-distance-right", wrapDistanceRight);
   AppendItem(style, "mso-position-horizontal-relative",
-             Keyword(kShapeRelativeFrom, horizontalRelativeFrom));
+             Keyword(kShapeHorizontalRelativeFrom, horizontalRelativeFrom));
   AppendItem(style, "mso-position-vertical-relative",
-             Keyword(kShapeRelativeFrom, verticalRelativeFrom));
+             Keyword(kShapeVerticalRelativeFrom, verticalRelativeFrom));
   return style;
 }
 
@@ -146,9 +150,9 @@ xmlNodePtr Shape::Write(WordProcessingMLDocument* document, xmlNodePtr parent) c
   if (!HasContent()) return nullptr;
   xmlNodePtr picture = Picture().Write(document, parent);
   if (picture == nullptr) return nullptr;
-  // The type is numbered after the shape, whatever the member was given.
+  // Every shape is of the text box type, whatever the member was given.
   ShapeType type = shapeType;
-  type.value = Next(shapeNumber);
+  type.value = kTextBoxShapeType;
   type.Write(document, picture);
 
   xmlNodePtr node = NewChild(picture, name);

@@ -36,8 +36,15 @@ class Picture : public Element {
   bool HasContent() const override { return true; }
 };
 
-// <v:shapetype id coordsize o:spt path> stroke, path: the private
-// rectangle type of one shape.
+// The number of the text box shape type, "_x0000_t202", which is also its
+// "o:spt". Every shape refers to it, and each writes the same definition
+// again before itself: a reader that honours the insets of the boxes of the
+// first type it met in a part only (LibreOffice) then honours all of them,
+// and one definition of an id is as good as the next to every reader.
+constexpr int32_t kTextBoxShapeType = 202;
+
+// <v:shapetype id coordsize o:spt path> stroke, path: the rectangle type of
+// a text box.
 class ShapeType : public Element {
  public:
   int32_t value = kUnset;  // the number in the id "_x0000_t<value>"
@@ -84,7 +91,7 @@ void RestartShapeNumbering();
 // Constructing a shape takes the document's next shape number and z-index.
 class Shape : public Element {
  public:
-  // Written into "w:pict" before the shape, numbered shapeNumber + 1.
+  // Written into "w:pict" before the shape, always the text box type.
   ShapeType shapeType;
   int32_t shapeNumber;  // "_x0000_s<shapeNumber>"
   Wrap wrap;

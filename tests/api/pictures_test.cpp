@@ -644,7 +644,7 @@ TEST_F(PictureTest, AnchorPlacementComesFromTheRecordInEmu) {
     const char* horizontal;
     const char* vertical;
   } cases[] = {
-      {2, 2, "margin", "paragraph"},  // the horizontal "paragraph" is written as the margin
+      {2, 2, "column", "paragraph"},  // across, the paragraph is measured from its column
       {1, 0, "page", "margin"},
       {3, 1, "column", "page"},
   };
@@ -687,6 +687,71 @@ TEST_F(PictureTest, AnchorPlacementComesFromTheRecordInEmu) {
     EXPECT_EQ(attribute("//a:xfrm/a:ext/@cx"), "914400");
     EXPECT_EQ(attribute("//a:xfrm/a:off/@x"), "0");
     EXPECT_EQ(attribute("/wp:docPr/@id"), "1");
+  }
+}
+
+// A position across from the paragraph is written from its column, with
+// the left indent of the paragraph that anchors the picture added: the open
+// one, or the one that absorbs the picture's object-only paragraph.
+TEST_F(PictureTest, ParagraphReferenceAcrossAddsTheAnchoringParagraphsIndent) {
+  auto paragraphIndented = [](int32_t twips) {
+    _PARAGRAPHFORMAT format{};
+    format.mask = 0x004;
+    format.leftIndent = twips;
+    AddParagraph(&format);
+  };
+  auto picture = [] {
+    std::vector<int32_t> bands = {0, 0, 1440, 720};
+    _IRREGULARPICTUREFORMAT format = IrregularRecord(bands);
+    format.horizontalRelativeTo = 2;
+    format.horizontalOffset = 100;
+    AddIrregularPicture(&format);
+    StreamPng();
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> place;
+    const char* offset;  // EMU
+  } cases[] = {
+      {"open paragraph",
+       [&] {
+         paragraphIndented(720);
+         picture();
+         AddRun(u"text");
+         ExitParagraph();
+       },
+       "520700"},
+      {"section, joined into the next paragraph",
+       [&] {
+         picture();
+         paragraphIndented(1440);
+         AddRun(u"next");
+         ExitParagraph();
+       },
+       "977900"},
+      {"cell, whose paragraph has no indent",
+       [&] {
+         OpenOneCellTable();
+         picture();
+         CloseOneCellTable();
+       },
+       "63500"},
+      {"open paragraph without an indent",
+       [&] {
+         AddParagraph(nullptr);
+         picture();
+         ExitParagraph();
+       },
+       "63500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    c.place();
+    Package package = Generate();
+    EXPECT_EQ(package.XPathString(kDocument, "string(//wp:positionH/@relativeFrom)"), "column");
+    EXPECT_EQ(package.XPathString(kDocument, "string(//wp:positionH/wp:posOffset)"), c.offset);
   }
 }
 

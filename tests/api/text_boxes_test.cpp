@@ -155,7 +155,7 @@ TEST_F(VmlTest, BoxGeometryInPointsAndInsetsInWholePoints) {
   EXPECT_EQ(Attribute(package, "//v:textbox/@inset"), "7pt, 4pt, 7pt, 4pt");
 }
 
-TEST_F(VmlTest, BoxPositionReferenceOfNoneOrUnknownCodeWritesNothing) {
+TEST_F(VmlTest, BoxPositionReferencesAreVmlWordsAndNoneWritesNothing) {
   const struct {
     int32_t horizontal;
     int32_t vertical;
@@ -163,7 +163,11 @@ TEST_F(VmlTest, BoxPositionReferenceOfNoneOrUnknownCodeWritesNothing) {
   } cases[] = {
       {2, 2, "mso-wrap-distance-right:0pt"},
       {1, 2, "mso-position-horizontal-relative:page"},
-      {2, 3, "mso-position-vertical-relative:column"},
+      // VML has no vertical column: a column's top is the margin's.
+      {2, 3, "mso-position-vertical-relative:margin"},
+      // Across, VML's column is "text".
+      {3, 2, "mso-position-horizontal-relative:text"},
+      {0, 0, "mso-position-vertical-relative:margin"},
       {7, 9, "mso-wrap-distance-right:0pt"},
   };
   for (const auto& c : cases) {

@@ -181,7 +181,8 @@ TEST(Drawing, InlinePicture) {
   drawing.inlineDrawing.extent.cy = 457200;
   AttachImage(drawing.inlineDrawing.docPr, drawing.inlineDrawing.graphic.data.picture, 914400,
               457200);
-  EXPECT_EQ(XmlOf(drawing), R"(<w:drawing><wp:inline><wp:extent cx="914400" cy="457200"/>)"
+  EXPECT_EQ(XmlOf(drawing), R"(<w:drawing><wp:inline distT="0" distB="0" distL="0" distR="0">)"
+                            R"(<wp:extent cx="914400" cy="457200"/>)"
                             R"(<wp:docPr name="Picture" id="3"/>)" +
                                 kGraphicDataOpen + kAttachedPicture + kGraphicDataClose +
                                 "</wp:inline></w:drawing>");
@@ -298,9 +299,14 @@ TEST(AnchorDrawing, Positions) {
       // An offset without a place is not written.
       {-1, 635, 1, 1270,
        R"(<wp:positionV relativeFrom="page"><wp:posOffset>1270</wp:posOffset></wp:positionV>)"},
-      // -1 is a coordinate.
+      // -1 is a coordinate. A paragraph has no word across: its column's.
       {2, -1, 4, 0,
-       R"(<wp:positionH relativeFrom="paragraph"><wp:posOffset>-1</wp:posOffset></wp:positionH>)"},
+       R"(<wp:positionH relativeFrom="column"><wp:posOffset>-1</wp:posOffset></wp:positionH>)"},
+      // Down, a paragraph is one; a column is not, and its top is the margin's.
+      {-1, 0, 2, 635,
+       R"(<wp:positionV relativeFrom="paragraph"><wp:posOffset>635</wp:posOffset></wp:positionV>)"},
+      {-1, 0, 3, 635,
+       R"(<wp:positionV relativeFrom="margin"><wp:posOffset>635</wp:posOffset></wp:positionV>)"},
       // A code outside the table names no place: no position.
       {-2, 0, 4, 0, ""},
   };
@@ -315,6 +321,32 @@ TEST(AnchorDrawing, Positions) {
                                          R"(<wp:wrapThrough wrapText="bothSides"/>)" +
                                          kArrivedDocPr + kBareGraphic + kAnchorClose)
         << c.horizontalFrom << " " << c.verticalFrom;
+  }
+}
+
+TEST(AnchorDrawing, ParagraphReferenceSettlesAsTheColumnWithTheIndent) {
+  struct {
+    int32_t from, offset, indent;
+    int32_t settledFrom, settledOffset;
+  } cases[] = {
+      {2, 635, 914400, 3, 915035},
+      {2, -914400, 914400, 3, 0},
+      // Only a paragraph reference moves.
+      {0, 635, 914400, 0, 635},
+      {3, 635, 914400, 3, 635},
+      // Without an offset there is nothing to add to.
+      {2, INT_MIN, 914400, 3, INT_MIN},
+      // The sum saturates, short of the unset marker.
+      {2, INT_MAX - 10, 100, 3, INT_MAX},
+      {2, INT_MIN + 10, -100, 3, INT_MIN + 1},
+  };
+  for (const auto& c : cases) {
+    AnchorDrawing anchor;
+    anchor.horizontalRelativeFrom = c.from;
+    anchor.horizontalOffset = c.offset;
+    anchor.SettleParagraphReference(c.indent);
+    EXPECT_EQ(anchor.horizontalRelativeFrom, c.settledFrom) << c.from << " " << c.offset;
+    EXPECT_EQ(anchor.horizontalOffset, c.settledOffset) << c.from << " " << c.offset;
   }
 }
 

@@ -203,10 +203,11 @@ TEST(FrameProperties, CodesWithoutNamesWriteNothing) {
     int32_t vAnchor;
     const char* xml;
   } cases[] = {
-      {0, -1, -1, R"(<w:framePr w:dropCap="none"/>)"},
+      // A frame that is no drop cap has the text around it.
+      {0, -1, -1, R"(<w:framePr w:dropCap="none" w:wrap="around"/>)"},
       {3, -1, -1, ""},
       {-1, 3, -4, ""},
-      {3, 1, 7, R"(<w:framePr w:hAnchor="page"/>)"},
+      {3, 1, 7, R"(<w:framePr w:wrap="around" w:hAnchor="page"/>)"},
   };
   for (const auto& c : cases) {
     FrameProperties frame;
@@ -273,7 +274,7 @@ ParagraphProperties FullParagraphProperties() {
 
 const char kFullParagraphProperties[] =
     "<w:pPr>"
-    R"(<w:pageBreakBefore w:val="false"/><w:framePr w:w="2000"/>)"
+    R"(<w:pageBreakBefore w:val="false"/><w:framePr w:wrap="around" w:w="2000"/>)"
     R"(<w:numPr><w:ilvl w:val="1"/><w:numId w:val="2"/></w:numPr>)"
     R"(<w:pBdr><w:bottom w:val="single"/></w:pBdr>)"
     R"(<w:shd w:val="solid" w:color="00FF00" w:fill="00FF00"/>)"

@@ -41,8 +41,8 @@ const std::string kUnfilledFill =
 // and the given children.
 std::string FirstShapeXml(const std::string& attributes, const std::string& style,
                           const std::string& children) {
-  std::string open =
-      R"(<v:shape id="_x0000_s0" type="#_x0000_t1")" + attributes + R"( style=")" + style + R"(")";
+  std::string open = R"(<v:shape id="_x0000_s0" type="#_x0000_t202")" + attributes + R"( style=")" +
+                     style + R"(")";
   return children.empty() ? open + "/>" : open + ">" + children + "</v:shape>";
 }
 
@@ -65,11 +65,11 @@ TEST_F(ShapeTest, TakesNumberAndZIndexFromTheDocumentCounters) {
   Shape second;
   TextBox box;  // its shape takes the next pair
 
-  EXPECT_EQ(XmlOfChildren(first), "<w:pict>" + ShapeTypeXml(1) +
+  EXPECT_EQ(XmlOfChildren(first), "<w:pict>" + ShapeTypeXml(202) +
                                       UnfilledShapeXml("position:absolute;z-index:-1000") +
                                       "</w:pict>");
-  EXPECT_EQ(XmlOfChildren(second), "<w:pict>" + ShapeTypeXml(2) +
-                                       R"(<v:shape id="_x0000_s1" type="#_x0000_t2" filled="f" )"
+  EXPECT_EQ(XmlOfChildren(second), "<w:pict>" + ShapeTypeXml(202) +
+                                       R"(<v:shape id="_x0000_s1" type="#_x0000_t202" filled="f" )"
                                        R"(style="position:absolute;z-index:-999">)" +
                                        kUnfilledFill + "</v:shape></w:pict>");
   EXPECT_EQ(box.shape.shapeNumber, 2);
@@ -83,11 +83,14 @@ TEST_F(ShapeTest, TakesNumberAndZIndexFromTheDocumentCounters) {
   EXPECT_EQ(XmlOfChildren(first), XmlOfChildren(first));
 }
 
-TEST_F(ShapeTest, TypeNumberFollowsTheShapeNumber) {
+// Every shape is of the one text box type, whatever its number and its
+// member say, so that a reader honours the insets of every box of a part.
+TEST_F(ShapeTest, EveryShapeIsOfTheTextBoxType) {
   Shape shape;
-  shape.shapeNumber = 41;  // the type is renumbered with it
-  EXPECT_EQ(XmlOfChildren(shape), "<w:pict>" + ShapeTypeXml(42) +
-                                      R"(<v:shape id="_x0000_s41" type="#_x0000_t42" filled="f" )"
+  shape.shapeNumber = 41;
+  shape.shapeType.value = 7;
+  EXPECT_EQ(XmlOfChildren(shape), "<w:pict>" + ShapeTypeXml(202) +
+                                      R"(<v:shape id="_x0000_s41" type="#_x0000_t202" filled="f" )"
                                       R"(style="position:absolute;z-index:-1000">)" +
                                       kUnfilledFill + "</v:shape></w:pict>");
 }
@@ -155,13 +158,19 @@ TEST_F(ShapeTest, StyleItemsInOrderEachWithItsOwnUnsetMarker) {
       {"right unset", [](Shape& s) { s.wrapDistanceRight = kUnsetPoints; }, "position:absolute"},
       {"horizontal margin", [](Shape& s) { s.horizontalRelativeFrom = 0; },
        "position:absolute;mso-position-horizontal-relative:margin"},
+      // VML's words: "text" is the column across and the paragraph down;
+      // a paragraph across is its column, a column down starts at the margin.
+      {"horizontal paragraph", [](Shape& s) { s.horizontalRelativeFrom = 2; },
+       "position:absolute;mso-position-horizontal-relative:text"},
       {"horizontal column", [](Shape& s) { s.horizontalRelativeFrom = 3; },
-       "position:absolute;mso-position-horizontal-relative:column"},
+       "position:absolute;mso-position-horizontal-relative:text"},
       {"horizontal 4", [](Shape& s) { s.horizontalRelativeFrom = 4; }, "position:absolute"},
       {"vertical page", [](Shape& s) { s.verticalRelativeFrom = 1; },
        "position:absolute;mso-position-vertical-relative:page"},
       {"vertical paragraph", [](Shape& s) { s.verticalRelativeFrom = 2; },
-       "position:absolute;mso-position-vertical-relative:paragraph"},
+       "position:absolute;mso-position-vertical-relative:text"},
+      {"vertical column", [](Shape& s) { s.verticalRelativeFrom = 3; },
+       "position:absolute;mso-position-vertical-relative:margin"},
       {"vertical -2", [](Shape& s) { s.verticalRelativeFrom = -2; }, "position:absolute"},
       {"all",
        [](Shape& s) {
@@ -295,7 +304,7 @@ TEST_F(TextBoxTest, ShapeFormHoldsTheTextboxAfterTheShapeChildren) {
       R"(<w10:wrap type="square"/>)" + kUnfilledFill + R"(<v:stroke dashstyle="solid"/>)" +
           R"(<v:textbox style="layout-flow:vertical;direction:ltr" inset="7pt, 4pt, 7pt, 4pt">)"
           "<w:txbxContent><w:p/><w:p/></w:txbxContent></v:textbox>");
-  EXPECT_EQ(XmlOfChildren(box), "<w:pict>" + ShapeTypeXml(1) + shape + "</w:pict>");
+  EXPECT_EQ(XmlOfChildren(box), "<w:pict>" + ShapeTypeXml(202) + shape + "</w:pict>");
   EXPECT_EQ(XmlOf(box), shape);  // the anchor is the shape
 }
 
@@ -398,7 +407,7 @@ TEST_F(TextBoxTest, CircledTextIsAnOvalWithTheShapeStyleOnly) {
 
   const std::string oval =
       R"(<v:oval style="position:absolute;width:20pt;height:20pt;z-index:-1000;)"
-      R"(margin-left:5pt;mso-position-vertical-relative:paragraph;v-text-anchor:middle">)"
+      R"(margin-left:5pt;mso-position-vertical-relative:text;v-text-anchor:middle">)"
       R"(<v:textbox style="direction:rtl"><w:txbxContent><w:p/><w:p/></w:txbxContent>)"
       "</v:textbox></v:oval>";
   EXPECT_EQ(XmlOfChildren(box), "<w:pict>" + oval + "</w:pict>");

@@ -815,7 +815,7 @@ TEST_F(HostileRecordsTest, AnchoredPictureAlwaysHasBothPositions) {
   };
   const Case cases[] = {
       {0, 0, "margin", "margin"},    {1, 1, "page", "page"},
-      {2, 2, "margin", "paragraph"}, {3, 3, "column", "margin"},
+      {2, 2, "column", "paragraph"}, {3, 3, "column", "margin"},
       {4, 4, "margin", "margin"},    {-1, -1, "margin", "margin"},
       {-2, 9, "margin", "margin"},   {INT32_MIN, INT32_MAX, "margin", "margin"},
   };
