@@ -16,6 +16,14 @@
 #ifndef WMLWRITER_WMLWRITER_H_
 #define WMLWRITER_WMLWRITER_H_
 
+// The version of this header and of the library it comes with. The build
+// takes the project's version from these three lines. A new MAJOR changes
+// the library's SONAME (libwmlwriter.so.MAJOR); a new MINOR may add exports
+// or settings, under a new symbol version; a new PATCH only mends.
+#define WMLWRITER_VERSION_MAJOR 0
+#define WMLWRITER_VERSION_MINOR 1
+#define WMLWRITER_VERSION_PATCH 0
+
 #include <cstddef>
 #include <cstdint>
 

@@ -33,11 +33,18 @@ int main() {
 }
 CPP
 
+# The pkg-config file names the prefix it was installed under and no run
+# path: a host of a prefix outside the loader's folders is told where the
+# libraries are, here by LD_LIBRARY_PATH.
 pc=$(dirname "$(find "$work/prefix" -name wmlwriter.pc | head -n 1)")
-flags=$(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs wmlwriter)
+flags=$(PKG_CONFIG_PATH=$pc pkg-config --cflags --libs wmlwriter | sed "s/ *$//")
+if [[ $flags != "-I$work/prefix/include -L$(dirname "$pc") -lwmlwriter -lwmlhost" ]]; then
+  echo "pkg-config gives: $flags" >&2
+  exit 1
+fi
 # shellcheck disable=SC2086
 g++ -std=c++17 -Wall -Wextra -Werror $extra "$work/host.cpp" $flags -o "$work/host_pkgconfig"
-"$work/host_pkgconfig"
+LD_LIBRARY_PATH=$(dirname "$pc") "$work/host_pkgconfig"
 
 mkdir -p "$work/cmake_host"
 cat >"$work/cmake_host/CMakeLists.txt" <<'CMAKE'
