@@ -61,4 +61,50 @@ if(TARGET wmlreplay)
   list(APPEND CPACK_COMPONENTS_ALL tools)
 endif()
 
+# The runtime package updates the loader's cache through Debian's ldconfig
+# trigger; CPack's own postinst and postrm, which call ldconfig, are taken
+# out again after packaging.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/triggers")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/without_ldconfig_scripts.cmake")
+# CPack installs into its staging folder through DESTDIR, so that what is
+# written at install time (the pkg-config file) sees the prefix /usr.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+
+# Every package's documentation folder holds the copyright file (DEP-5),
+# the Debian changelog generated from CHANGELOG.md and CHANGELOG.md itself
+# as the upstream changelog, all as Debian names them; its lintian
+# overrides say why each tag is overridden.
+set(wmlwriter_debian_doc "${PROJECT_BINARY_DIR}/debian")
+add_custom_command(
+    OUTPUT "${wmlwriter_debian_doc}/changelog.Debian.gz" "${wmlwriter_debian_doc}/changelog.gz"
+    COMMAND "${CMAKE_COMMAND}" -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+            -DVERSION=${PROJECT_VERSION} -DREVISION=${CPACK_DEBIAN_PACKAGE_RELEASE}
+            "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}"
+            -DOUTPUT_DIR=${wmlwriter_debian_doc}
+            -P "${PROJECT_SOURCE_DIR}/cmake/debian/changelog.cmake"
+    DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_SOURCE_DIR}/cmake/debian/changelog.cmake"
+    COMMENT "Debian changelogs from CHANGELOG.md" VERBATIM)
+add_custom_target(debian_changelogs ALL
+    DEPENDS "${wmlwriter_debian_doc}/changelog.Debian.gz" "${wmlwriter_debian_doc}/changelog.gz")
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${component} upper)
+  set(doc "${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_${upper}_PACKAGE_NAME}")
+  install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/copyright"
+                "${wmlwriter_debian_doc}/changelog.Debian.gz" "${wmlwriter_debian_doc}/changelog.gz"
+          DESTINATION "${doc}" COMPONENT ${component})
+  install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides"
+          DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
+          RENAME "${CPACK_DEBIAN_${upper}_PACKAGE_NAME}" COMPONENT ${component})
+endforeach()
+# The development package also carries the host guide, the call-script
+# reference and the example host with a build file for the installed library.
+set(wmlwriter_dev_doc "${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME}")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/host-guide.md" "${PROJECT_SOURCE_DIR}/docs/call-scripts.md"
+        DESTINATION "${wmlwriter_dev_doc}" COMPONENT development)
+install(FILES "${PROJECT_SOURCE_DIR}/examples/host_example.cpp"
+              "${PROJECT_SOURCE_DIR}/cmake/installed_example/CMakeLists.txt"
+        DESTINATION "${wmlwriter_dev_doc}/examples" COMPONENT development)
+
 include(CPack)

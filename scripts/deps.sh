@@ -3,14 +3,18 @@
 # Installs, with apt-get, the Debian packages of the given list that this
 # machine lacks. Needs root for the install itself; without root it only
 # names what is missing.
-# Usage: source scripts/deps.sh; ensure_packages build|test|readers|fuzz|package
+# Usage: source scripts/deps.sh; ensure_packages build|test|readers|fuzz|package|scaleout
 set -euo pipefail
 
 packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
                 libgtest-dev libgmock-dev nlohmann-json3-dev)
 packages_test=(libxml2-utils clang-format clang-tidy gcc-multilib g++-multilib dpkg-dev file)
-# The Debian packages: CPack's DEB generator runs dpkg-shlibdeps and file.
-packages_package=(dpkg-dev file)
+# The Debian packages: CPack's DEB generator runs dpkg-shlibdeps and file;
+# lintian checks the packages.
+packages_package=(dpkg-dev file lintian)
+# The scale-out tests: a one-node Slurm cluster and GNU parallel over SSH,
+# in a network namespace of their own (ip of iproute2).
+packages_scaleout=(slurmctld slurmd slurm-client munge openssh-server openssh-client parallel iproute2)
 # Real readers for the end-to-end checks (npm then installs mammoth, and
 # docx-preview with puppeteer-core, which drives Debian's chromium).
 packages_readers=(libreoffice-writer-nogui python3-docx poppler-utils pandoc nodejs npm chromium)

@@ -31,3 +31,9 @@ for deb in "$out"/*.deb; do
   echo "$deb"
   dpkg-deb -f "$deb" Package Version Depends | sed 's/^/  /'
 done
+# Packages that lintian finds an error or a warning in are not finished.
+if ! lintian --fail-on error,warning "$out"/*.deb >"$out/lintian.log" 2>&1; then
+  grep -v '^running with root privileges' "$out/lintian.log" >&2
+  exit 1
+fi
+echo "lintian: no error or warning"

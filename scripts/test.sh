@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages build test readers fuzz
+ensure_packages build test readers fuzz package scaleout
 
 jobs=${JOBS:-$(nproc)}
 
