@@ -94,9 +94,20 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/copyright"
                 "${wmlwriter_debian_doc}/changelog.Debian.gz" "${wmlwriter_debian_doc}/changelog.gz"
           DESTINATION "${doc}" COMPONENT ${component})
-  install(FILES "${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides"
-          DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides"
-          RENAME "${CPACK_DEBIAN_${upper}_PACKAGE_NAME}" COMPONENT ${component})
+  # The overrides of every package, then those of this package alone.
+  set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+  set(overrides "${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides")
+  file(READ "${overrides}" text)
+  set(own "${PROJECT_SOURCE_DIR}/cmake/debian/${package}.lintian-overrides")
+  if(EXISTS "${own}")
+    file(READ "${own}" own_text)
+    string(APPEND text "${own_text}")
+    list(APPEND overrides "${own}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${overrides})
+  file(WRITE "${wmlwriter_debian_doc}/${package}" "${text}")
+  install(FILES "${wmlwriter_debian_doc}/${package}"
+          DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" COMPONENT ${component})
 endforeach()
 # The development package also carries the host guide, the call-script
 # reference and the example host with a build file for the installed library.

@@ -174,5 +174,5 @@ cmp "$work/pkgconfig.docx" "$work/cmake.docx" || fail "the two hosts wrote diffe
 env -u LD_LIBRARY_PATH "$root/usr/bin/wmlreplay" --sample "$work/sample.docx"
 resolves_into_root "$root/usr/bin/wmlreplay" -u LD_LIBRARY_PATH
 
-[[ $status -eq 0 ]] && echo "three packages; the example host builds and runs from them"
+[[ $status -eq 0 ]] && echo "three packages, clean for lintian; the example host builds and runs from them, without a run path"
 exit $status
