@@ -12,6 +12,7 @@
 #include "api/paragraph_format.h"
 #include "api/pictures.h"
 #include "api/placement.h"
+#include "api/trace.h"
 #include "elements/paragraph.h"
 #include "elements/run.h"
 #include "host/host.h"
@@ -74,6 +75,7 @@ bool FillRun(TextRun& run, const char16_t* hostText, const _CHARFORMAT& format) 
 // tries again with the next run.
 void SplitDropCap(Paragraph& dropCap, std::unique_ptr<TextRun> letterRun,
                   _PARAGRAPHFORMAT* paragraphFormat) {
+  trace::LateArgument("paragraphFormat", paragraphFormat);
   if (paragraphFormat == nullptr)
     throw MissingRecord("paragraphFormat is null for the letter of a drop cap");
   TextRun& letter = static_cast<TextRun&>(dropCap.AddChild(std::move(letterRun)));
@@ -124,7 +126,8 @@ void AppendRun(Paragraph& paragraph, std::unique_ptr<TextRun> run, bool carriesT
 }  // namespace
 
 bool AddTextRun(const char16_t* text, _CHARFORMAT* format, _PARAGRAPHFORMAT* paragraphFormat) {
-  return InExportFrame(ExportCall("AddTextRun", text, format, paragraphFormat), [&] {
+  // The paragraph record is read only by a drop-cap split, and traced there.
+  return InExportFrame(ExportCall("AddTextRun", text, format), [&] {
     AbandonWaitingPicture();
     if (format == nullptr) throw MissingRecord("format is null");
     auto run = std::make_unique<TextRun>();

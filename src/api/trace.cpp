@@ -243,9 +243,17 @@ class TraceFailure : public std::runtime_error {
 
 std::string Reason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
+// The closing brackets of a whole trace file.
+constexpr char kFileEnd[] = "\n]}\n";
+constexpr long kFileEndLength = sizeof kFileEnd - 1;
+
 // One document's calls go to one file: the first to FILE, later ones to
 // FILE.2, FILE.3, ...; each CreateOOXMLDocument after the first starts the
-// next file, and GenerateOOXMLDocument ends one.
+// next file. The calls that come without a document (before the first
+// CreateOOXMLDocument, or after a document has ended) stay in the file they
+// follow, so that each file replays as the host made its calls. A file is
+// made whole whenever GenerateOOXMLDocument ends its document, and taken up
+// again when more calls follow.
 class Tracer {
  public:
   Tracer() {
@@ -261,11 +269,20 @@ class Tracer {
   void Begin(const char* call) {
     Guarded([&] {
       const bool create = std::strcmp(call, "CreateOOXMLDocument") == 0;
-      if (create && holdsCreate_) CloseFile();
-      if (file_ == nullptr) OpenFile();
+      if (create && holdsCreate_) {
+        CloseFile();
+        OpenFile();
+      } else if (file_ == nullptr) {
+        if (fileNumber_ == 0) {
+          OpenFile();
+        } else {
+          ReopenFile();
+        }
+      }
       holdsCreate_ = holdsCreate_ || create;
       generate_ = std::strcmp(call, "GenerateOOXMLDocument") == 0;
       call_ = Json::object();
+      late_ = Json::object();
       call_["call"] = call;
       const auto found = ArgumentNames().find(call);
       argumentNames_ = found != ArgumentNames().end() ? &found->second : nullptr;
@@ -304,9 +321,15 @@ class Tracer {
     Guarded([&] { dropped_.push_back(reason); });
   }
 
+  // An argument that the export reads only part of the way through, and
+  // only sometimes: recorded when it does, with the call's outcome.
+  void AddLate(const char* name, const std::function<Json()>& value) {
+    Guarded([&] { late_[name] = value(); });
+  }
+
   void Outcome(const char* key, Json value) {
     Guarded([&] {
-      Json outcome = Json::object();
+      Json outcome = std::exchange(late_, Json::object());
       if (!dropped_.empty()) outcome["dropped"] = std::exchange(dropped_, Json::array());
       outcome[key] = std::move(value);
       Write(outcome.dump().substr(1));
@@ -355,9 +378,23 @@ class Tracer {
     Write(text);
   }
 
+  // Takes up the file that GenerateOOXMLDocument made whole: its closing
+  // brackets give way to the calls that follow.
+  void ReopenFile() {
+    file_ = std::fopen(path_.c_str(), "r+b");
+    if (file_ == nullptr) throw TraceFailure("cannot write " + Reason(path_));
+    char end[kFileEndLength];
+    if (std::fseek(file_, -kFileEndLength, SEEK_END) != 0 ||
+        std::fread(end, 1, sizeof end, file_) != sizeof end ||
+        std::memcmp(end, kFileEnd, sizeof end) != 0)
+      throw TraceFailure("cannot go on with " + path_ + ": it no longer ends as it was left");
+    if (std::fseek(file_, -kFileEndLength, SEEK_END) != 0)
+      throw TraceFailure("cannot write " + Reason(path_));
+  }
+
   void CloseFile() {
     if (file_ == nullptr) return;
-    Write("\n]}\n");
+    Write(kFileEnd);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed) throw TraceFailure("cannot write " + Reason(path_));
@@ -403,6 +440,7 @@ class Tracer {
   Json call_;
   // What the call dropped by rule, written with its outcome.
   Json dropped_ = Json::array();
+  Json late_ = Json::object();
   bool generate_ = false;
   const std::vector<const char*>* argumentNames_ = nullptr;
   size_t nextArgument_ = 0;
@@ -456,6 +494,11 @@ void Argument(unsigned long size) { TheTracer().PictureSize(size); }
 void Argument(IMF_FORMAT format) { TheTracer().PictureFormat(format); }
 void Started() { TheTracer().Started(); }
 void Dropped(const char* reason) { TheTracer().Dropped(reason); }
+void LateArgument(const char* name, const _PARAGRAPHFORMAT* format) {
+  if (!callTracingRequested) return;
+  TheTracer().AddLate(name,
+                      [&] { return format != nullptr ? RecordJson(*format) : Json(nullptr); });
+}
 void Returned() { TheTracer().Outcome("returned", nullptr); }
 void Returned(bool value) { TheTracer().Outcome("returned", value); }
 void Threw(MAVERR error) { TheTracer().Outcome("threw", Hex(static_cast<uint32_t>(error))); }

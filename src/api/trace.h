@@ -6,10 +6,12 @@
 // converter's input.
 //
 // Each call is written in two steps, each flushed at once: its arguments
-// before the library acts on them, its outcome afterwards; a host that
-// dies leaves a trace that still replays up to the call it was in. The
-// tracer never changes what the library does: a trace that cannot be
-// written is turned off with one line on standard error.
+// before the library acts on them, its outcome (with the arguments read
+// only on the way) afterwards; a host that dies leaves a trace that still
+// replays up to the call it was in. The tracer never changes what the
+// library does, and reads of the host's records only what the library
+// reads: a trace that cannot be written is turned off with one line on
+// standard error.
 #ifndef WMLWRITER_API_TRACE_H_
 #define WMLWRITER_API_TRACE_H_
 
@@ -52,6 +54,12 @@ void Argument(IMF_FORMAT format);
 void Started();
 // The call dropped something by rule; noted with its outcome.
 void Dropped(const char* reason);
+// An argument that the export reads only in some cases, part of the way
+// through (the paragraph record of AddTextRun, which only the drop-cap
+// split reads): recorded under `name` when the export reads it, before it
+// writes into it, and written with the call's outcome. The tracer reads no
+// host memory that the library does not read.
+void LateArgument(const char* name, const _PARAGRAPHFORMAT* format);
 void Returned();
 void Returned(bool value);
 void Threw(MAVERR error);

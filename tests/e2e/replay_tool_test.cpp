@@ -103,10 +103,6 @@ TEST(ReplayTool, BadScriptGivesOneLineAndLeavesNoDocument) {
       {"bad base64",
        std::string(kPrologue) + "{\"call\": \"AddPictureStream\", \"data\": {\"base64\": \"*\"}}]}",
        ":3: calls[2] AddPictureStream: field \"data.base64\": is not base64 text"},
-      {"generate before the end",
-       std::string(kPrologue) +
-           "{\"call\": \"GenerateOOXMLDocument\"},\n{\"call\": \"ExitParagraph\"}]}",
-       ":3: calls[2] GenerateOOXMLDocument: ends the document, so it can only be the last call"},
       {"call without a name", std::string(kPrologue) + "{\"text\": \"Hello\"}]}",
        ":3: calls[2]: has no \"call\" naming the export"},
       {"unknown top-level key", "{\"calls\": [],\n\"call\": []}",

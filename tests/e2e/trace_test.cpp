@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/process.h"
+#include "e2e/readers.h"
 #include "support/package.h"
 #include "support/temp_dir.h"
 
@@ -270,6 +272,194 @@ TEST(CallTrace, CheckReportsEveryCallThatNowDoesOtherwise) {
                 ":5: calls[3] AddTextRun: threw MAVERR 0x8004DA14, recorded returned true\n"),
             std::string::npos)
       << differs.output;
+}
+
+// ----- Traces that replay what the host did -----
+
+// The trace files of one traced process: FILE, FILE.2, FILE.3, ...
+std::vector<std::string> TraceFiles(const std::string& trace) {
+  std::vector<std::string> files;
+  for (int number = 1;; ++number) {
+    const std::string file = number == 1 ? trace : trace + "." + std::to_string(number);
+    if (!fs::exists(file)) return files;
+    files.push_back(file);
+  }
+}
+
+// The package that the host got from the document of a trace file: the
+// target of its CreateOOXMLDocument, when a GenerateOOXMLDocument returned
+// true after it.
+std::optional<std::string> PackageTheHostGot(const nlohmann::json& calls) {
+  std::optional<std::string> target;
+  for (const nlohmann::json& call : calls) {
+    if (call["call"] == "CreateOOXMLDocument") target = call["path"].get<std::string>();
+    if (call["call"] == "GenerateOOXMLDocument" && call.value("returned", false) == true)
+      return target;
+  }
+  return std::nullopt;
+}
+
+// Every trace file of a traced host: each but the first starts with the
+// host's CreateOOXMLDocument, each replays to the package the host got
+// from it (when it got one), and its recorded outcomes recur.
+void ExpectEveryTraceReplays(const std::string& trace, const std::string& label) {
+  const std::vector<std::string> files = TraceFiles(trace);
+  ASSERT_FALSE(files.empty()) << label;
+  int creates = 0;
+  for (const std::string& file : files) {
+    const nlohmann::json calls = TraceOf(file)["calls"];
+    for (const nlohmann::json& call : calls) creates += call["call"] == "CreateOOXMLDocument";
+    if (file != files.front()) {
+      ASSERT_FALSE(calls.empty()) << label << ": " << file;
+      EXPECT_EQ(calls[0]["call"], "CreateOOXMLDocument") << label << ": " << file;
+    }
+    const std::optional<std::string> package = PackageTheHostGot(calls);
+    const std::string replayed = file + ".replayed.docx";
+    const ProcessResult replay = Replay({file, replayed});
+    if (package) {
+      ASSERT_TRUE(replay.Succeeded()) << label << ": " << file << ": " << replay.Describe();
+      EXPECT_TRUE(ReadFile(replayed) == ReadFile(*package))
+          << label << ": " << file << " replays to other bytes than " << *package;
+      Package::FromFile(replayed).ExpectReferencesResolve();
+    } else {
+      EXPECT_FALSE(fs::exists(replayed)) << label << ": " << file << ": the host got no package";
+    }
+    const ProcessResult check = Replay({"--check", file});
+    EXPECT_TRUE(check.Succeeded()) << label << ": " << file << ": " << check.Describe();
+  }
+  EXPECT_EQ(files.size(), static_cast<size_t>(std::max(creates, 1))) << label;
+}
+
+ProcessResult RunTracedHost(const std::vector<std::string>& arguments, const std::string& trace) {
+  std::vector<std::string> argv = {WMLWRITER_TRACED_HOST};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProcess(argv, Traced(trace));
+}
+
+// Sequences that traces once failed to replay, or that crashed the host
+// only while it was traced.
+TEST(CallTrace, TracesOfCallsWithoutADocumentReplayAsTheHostMadeThem) {
+  const std::vector<std::vector<std::string>> sequences = {
+      {"create", "section", "paragraph", "generate"},
+      {"docinfonull"},
+      {"create", "section", "paragraph", "generate", "docinfonull", "create", "section",
+       "paragraph", "generate"},
+      {"exitparagraph", "generate", "create", "section", "run", "generate", "generate", "run"},
+      {"create", "section", "paragraph", "create", "section", "run", "generate"},
+      // The host frees what the list paragraph's record points to once
+      // AddParagraph has returned; its runs still pass the record.
+      {"create", "section", "list", "run", "run", "exitparagraph", "generate"},
+      // A drop cap reads the record that its first run passes.
+      {"create", "section", "dropcap", "run", "run", "exitparagraph", "generate"},
+  };
+  for (const std::vector<std::string>& sequence : sequences) {
+    std::string label;
+    for (const std::string& action : sequence) label += action + " ";
+    TempDir dir;
+    const std::string trace = dir.File("trace.json");
+    std::vector<std::string> arguments = {"calls", dir.path()};
+    arguments.insert(arguments.end(), sequence.begin(), sequence.end());
+    const ProcessResult host = RunTracedHost(arguments, trace);
+    ASSERT_TRUE(host.Succeeded()) << label << ": " << host.Describe();
+    ExpectEveryTraceReplays(trace, label);
+  }
+}
+
+TEST(CallTrace, TheCallsAfterADocumentStayInItsTrace) {
+  TempDir dir;
+  const std::string trace = dir.File("trace.json");
+  ASSERT_TRUE(RunTracedHost({"calls", dir.path(), "docinfonull", "create", "section", "generate",
+                             "docinfonull", "create", "generate"},
+                            trace)
+                  .Succeeded());
+  auto names = [](const std::string& file) {
+    const nlohmann::json trace = TraceOf(file);
+    std::vector<std::string> calls;
+    for (const nlohmann::json& call : trace["calls"]) calls.push_back(call["call"]);
+    return calls;
+  };
+  EXPECT_EQ(names(trace),
+            (std::vector<std::string>{"AddDocInfo", "CreateOOXMLDocument", "AddSection",
+                                      "GenerateOOXMLDocument", "AddDocInfo"}));
+  EXPECT_EQ(names(trace + ".2"),
+            (std::vector<std::string>{"CreateOOXMLDocument", "GenerateOOXMLDocument"}));
+  // A text run's paragraph record is traced only where a drop cap reads it.
+  ASSERT_TRUE(
+      RunTracedHost({"calls", dir.path(), "create", "section", "dropcap", "run", "run"}, trace)
+          .Succeeded());
+  std::vector<bool> recorded;
+  const nlohmann::json dropCap = TraceOf(trace);
+  for (const nlohmann::json& call : dropCap["calls"]) {
+    if (call["call"] == "AddTextRun") recorded.push_back(call.contains("paragraphFormat"));
+  }
+  EXPECT_EQ(recorded, (std::vector<bool>{true, false}));
+}
+
+TEST(CallTrace, EveryTraceOfRandomCallSequencesReplaysToThePackageTheHostGot) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    TempDir dir;
+    const std::string trace = dir.File("trace.json");
+    const ProcessResult host =
+        RunTracedHost({"random", std::to_string(seed), "200", dir.path()}, trace);
+    const std::string label = "seed " + std::to_string(seed);
+    ASSERT_TRUE(host.Succeeded()) << label << ": " << host.Describe();
+    EXPECT_EQ(host.output.find("wmlwriter:"), std::string::npos) << label << ": " << host.output;
+    ExpectEveryTraceReplays(trace, label);
+  }
+}
+
+// A reader probe: the document of a traced host that made calls without a
+// document around it, freed a list paragraph's records and wrote a drop
+// cap, replayed from its trace and opened by every reader.
+TEST(CallTrace, ADocumentReplayedFromATraceShowsItsTextsInEveryReader) {
+  TempDir dir;
+  const std::string trace = dir.File("trace.json");
+  const ProcessResult host =
+      RunTracedHost({"calls", dir.path(), "docinfonull", "exitparagraph", "create", "section",
+                     "dropcap", "run", "run", "exitparagraph", "list", "run", "exitparagraph",
+                     "paragraph", "run", "exitparagraph", "generate", "docinfonull"},
+                    trace);
+  ASSERT_TRUE(host.Succeeded()) << host.Describe();
+  ExpectEveryTraceReplays(trace, "reader probe");
+  const std::string docx = trace + ".replayed.docx";
+  ASSERT_TRUE(fs::exists(docx));
+  Package::FromFile(docx).ExpectSound();
+  // The drop cap's letter ("Run 1") stands in a frame, which text exports
+  // leave out.
+  const std::vector<std::string> texts = {"Run 2", "Run 3", "Run 4"};
+  auto expectShown = [&](const std::string& reader, const std::string& text) {
+    for (const std::string& missing : MissingTexts(text, texts))
+      ADD_FAILURE() << reader << " does not show \"" << missing << "\" in: " << text;
+  };
+  if (LibreOfficeProgram()) {
+    const Reading text = ConvertWithLibreOffice(docx, "txt", "Text (encoded):UTF8", dir.path());
+    ASSERT_TRUE(text.ok) << text.failure;
+    expectShown("LibreOffice's text export", text.text);
+    if (FindProgram("pdftotext")) {
+      const Reading pdf = ConvertWithLibreOffice(docx, "pdf", "", dir.path());
+      ASSERT_TRUE(pdf.ok) << pdf.failure;
+      const Reading pdfText = PdfText(dir.path() + "/converted-pdf/trace.json.replayed.pdf");
+      ASSERT_TRUE(pdfText.ok) << pdfText.failure;
+      expectShown("LibreOffice's PDF", pdfText.text);
+    }
+  }
+  if (const std::optional<std::string> python = PythonWithDocx()) {
+    const Reading reading = ReadWithPythonDocx(*python, docx);
+    ASSERT_TRUE(reading.ok) << reading.failure;
+    expectShown("python-docx", reading.text);
+  }
+  if (PandocProgram()) {
+    const Reading reading = ReadWithPandoc(docx, dir.path());
+    ASSERT_TRUE(reading.ok) << reading.failure;
+    EXPECT_TRUE(UnexpectedNotes(reading.notes).empty()) << reading.notes;
+    expectShown("pandoc", PandocText(reading.text));
+  }
+  if (MammothProgram()) {
+    const Reading reading = ReadWithMammoth(docx, dir.path());
+    ASSERT_TRUE(reading.ok) << reading.failure;
+    EXPECT_TRUE(UnexpectedNotes(reading.notes).empty()) << reading.notes;
+    expectShown("mammoth", HtmlText(reading.text));
+  }
 }
 
 }  // namespace

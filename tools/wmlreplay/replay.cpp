@@ -4,7 +4,9 @@
 #include <wmlhost/control.h>
 #include <wmlwriter/wmlwriter.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "encoding.h"
@@ -29,22 +31,25 @@ std::vector<std::string> HostErrorLines() {
   return lines;
 }
 
-// Runs one call and turns what it throws into the result's error.
+// What one call does, a throw included; other exceptions pass.
 template <typename Call>
-bool Guarded(const std::string& where, Call call, ReplayResult& result) {
+CallOutcome OutcomeOf(Call call) {
+  CallOutcome outcome;
   try {
-    call();
-    return true;
+    outcome.returned = call();
   } catch (MAVERR error) {
-    result.error = where + " threw MAVERR " + Hex(static_cast<uint32_t>(error)) +
-                   " (the library gave the document up)";
-  } catch (const std::exception& error) {
-    result.error = where + " threw an exception that is not a MAVERR: " + error.what();
-  } catch (...) {
-    result.error = where + " threw something that is not a MAVERR";
+    outcome.threw = true;
+    outcome.error = static_cast<uint32_t>(error);
   }
-  return false;
+  return outcome;
 }
+
+std::optional<bool> CreateDocument(const fs::path& target) {
+  const std::u16string path = Utf16FromUtf8(target.u8string());
+  return CreateOOXMLDocument(path.c_str());
+}
+
+std::optional<bool> GenerateDocument() { return GenerateOOXMLDocument(); }
 
 class Replayer {
  public:
@@ -73,54 +78,76 @@ class Replayer {
   }
 
   bool StartIfImplicit() {
-    if (!script_.calls.empty() && script_.calls.front().kind == CallKind::kCreate) return true;
-    return Create(script_.sourceName + ": CreateOOXMLDocument (before the first call)");
+    if (!script_.StartsImplicitly()) return true;
+    return Make(script_.sourceName + ": CreateOOXMLDocument (before the first call)",
+                CallKind::kCreate, nullptr);
   }
 
   bool GenerateIfImplicit() {
-    if (!script_.calls.empty() && script_.calls.back().kind == CallKind::kGenerate) return true;
-    return Generate(script_.sourceName + ": GenerateOOXMLDocument (after the last call)");
+    if (!script_.EndsImplicitly()) return true;
+    return Make(script_.sourceName + ": GenerateOOXMLDocument (after the last call)",
+                CallKind::kGenerate, nullptr);
   }
 
   bool MakeCalls() {
     for (const ScriptCall& call : script_.calls) {
-      const std::string where = script_.Where(call);
-      const bool made = call.kind == CallKind::kCreate     ? Create(where)
-                        : call.kind == CallKind::kGenerate ? Generate(where)
-                                                           : Content(where, call);
-      if (!made) return false;
+      if (!Make(script_.Where(call), call.kind, &call)) return false;
     }
     return true;
   }
 
-  bool Content(const std::string& where, const ScriptCall& call) {
+  // Makes one call. A throw or a false result stops the replay, unless the
+  // script recorded the same of the host's call: the host went on, and so
+  // does the replay.
+  bool Make(const std::string& where, CallKind kind, const ScriptCall* call) {
     Announce(where);
-    return Guarded(where, call.make, result_);
+    if (kind == CallKind::kCreate) {
+      started_ = true;
+      givenUp_.clear();
+    }
+    CallOutcome outcome;
+    try {
+      outcome = kind == CallKind::kCreate     ? OutcomeOf([&] { return CreateDocument(target_); })
+                : kind == CallKind::kGenerate ? OutcomeOf(GenerateDocument)
+                                              : OutcomeOf(call->make);
+    } catch (const std::exception& error) {
+      result_.error = where + " threw an exception that is not a MAVERR: " + error.what();
+      return false;
+    } catch (...) {
+      result_.error = where + " threw something that is not a MAVERR";
+      return false;
+    }
+    if (kind == CallKind::kGenerate && outcome.returned == true) generated_ = true;
+    const std::string failure = FailureOf(where, kind, outcome);
+    if (failure.empty()) return true;
+    const bool asRecorded = call != nullptr && call->recorded && *call->recorded == outcome;
+    if (asRecorded) {
+      if (started_ && givenUp_.empty()) givenUp_ = failure + ", as it did for the host";
+      return true;
+    }
+    result_.error = failure;
+    return false;
   }
 
-  bool Create(const std::string& where) {
-    Announce(where);
-    const std::u16string path = Utf16FromUtf8(target_.u8string());
-    bool opened = false;
-    if (!Guarded(
-            where, [&] { opened = CreateOOXMLDocument(path.c_str()); }, result_))
-      return false;
-    if (!opened) result_.error = where + " returned false: the package could not be opened";
-    return opened;
-  }
-
-  bool Generate(const std::string& where) {
-    Announce(where);
-    bool generated = false;
-    if (!Guarded(
-            where, [&] { generated = GenerateOOXMLDocument(); }, result_))
-      return false;
-    if (!generated)
-      result_.error = where + " returned false: " + target_.string() + " was not written";
-    return generated;
+  // What went wrong in a call, in a line; empty when nothing did.
+  std::string FailureOf(const std::string& where, CallKind kind, const CallOutcome& outcome) const {
+    if (outcome.threw)
+      return where + " threw MAVERR " + Hex(outcome.error) + " (the library gave the document up)";
+    if (outcome.returned != false) return "";
+    if (kind == CallKind::kCreate)
+      return where + " returned false: the package could not be opened";
+    if (kind == CallKind::kGenerate)
+      return where + " returned false: " + target_.string() + " was not written";
+    return "";
   }
 
   void Confirm() {
+    if (!generated_) {
+      result_.error = !givenUp_.empty()
+                          ? givenUp_ + "; no document was written"
+                          : script_.sourceName + ": no document was written: " + NoDocumentReason();
+      return;
+    }
     std::error_code error;
     result_.bytes = fs::file_size(target_, error);
     if (error) {
@@ -129,6 +156,16 @@ class Replayer {
       return;
     }
     result_.written = true;
+  }
+
+  // Why a script whose calls all did as recorded wrote nothing: only a
+  // trace gets here, as the host made its calls.
+  std::string NoDocumentReason() const {
+    const bool creates =
+        std::any_of(script_.calls.begin(), script_.calls.end(),
+                    [](const ScriptCall& call) { return call.kind == CallKind::kCreate; });
+    return creates ? "the host made no GenerateOOXMLDocument for its CreateOOXMLDocument"
+                   : "the host made no CreateOOXMLDocument";
   }
 
   void Announce(const std::string& where) {
@@ -140,34 +177,22 @@ class Replayer {
   fs::path target_;
   const std::function<void(const std::string&)>& onCall_;
   ReplayResult result_;
+  bool generated_ = false;  // a GenerateOOXMLDocument wrote the target
+  // The first failure since the last CreateOOXMLDocument that the host met
+  // too: what gave the document up.
+  std::string givenUp_;
+  bool started_ = false;  // a CreateOOXMLDocument was made
 };
-
-// What one call does, a throw included.
-template <typename Call>
-CallOutcome OutcomeOf(Call call) {
-  CallOutcome outcome;
-  try {
-    outcome.returned = call();
-  } catch (MAVERR error) {
-    outcome.threw = true;
-    outcome.error = static_cast<uint32_t>(error);
-  }
-  return outcome;
-}
 
 }  // namespace
 
 OutcomeComparison CompareOutcomes(const Script& script, const fs::path& scratchTarget) {
-  const std::u16string path = Utf16FromUtf8(scratchTarget.u8string());
-  auto create = [&]() -> std::optional<bool> { return CreateOOXMLDocument(path.c_str()); };
-  auto generate = []() -> std::optional<bool> { return GenerateOOXMLDocument(); };
-  const bool implicitStart = script.calls.empty() || script.calls.front().kind != CallKind::kCreate;
-  const bool implicitEnd = script.calls.empty() || script.calls.back().kind != CallKind::kGenerate;
+  auto create = [&] { return CreateDocument(scratchTarget); };
   OutcomeComparison comparison;
-  if (implicitStart) OutcomeOf(create);
+  if (script.StartsImplicitly()) OutcomeOf(create);
   for (const ScriptCall& call : script.calls) {
     const CallOutcome outcome = call.kind == CallKind::kCreate     ? OutcomeOf(create)
-                                : call.kind == CallKind::kGenerate ? OutcomeOf(generate)
+                                : call.kind == CallKind::kGenerate ? OutcomeOf(GenerateDocument)
                                                                    : OutcomeOf(call.make);
     if (!call.recorded) continue;
     ++comparison.compared;
@@ -175,7 +200,7 @@ OutcomeComparison CompareOutcomes(const Script& script, const fs::path& scratchT
     comparison.differences.push_back(script.Where(call) + ": " + outcome.Describe() +
                                      ", recorded " + call.recorded->Describe());
   }
-  if (implicitEnd) OutcomeOf(generate);
+  if (script.EndsImplicitly()) OutcomeOf(GenerateDocument);
   std::error_code ignored;
   fs::remove(scratchTarget, ignored);
   return comparison;

@@ -21,12 +21,14 @@ struct ReplayResult {
   std::vector<std::string> details;  // the host's error records, one line each
 };
 
-// Replays `script` into `target`: CreateOOXMLDocument for the target when
-// the script does not start with it, every call in order, and
-// GenerateOOXMLDocument when the script does not end with it. Stops at the
-// first call that throws. On any failure the target is removed, so that no
-// file is left there that could pass for the document. `onCall` hears of
-// every call just before it is made.
+// Replays `script` into `target`: every call in order, with the
+// CreateOOXMLDocument (for the target) and the GenerateOOXMLDocument that
+// the script leaves to the replay (Script::StartsImplicitly and
+// EndsImplicitly). Stops at the first call that throws or returns false,
+// unless the script recorded the same of the host's call. The document is
+// written when a GenerateOOXMLDocument wrote it; on any failure the target
+// is removed, so that no file is left there that could pass for the
+// document. `onCall` hears of every call just before it is made.
 ReplayResult Replay(const Script& script, const std::filesystem::path& target,
                     const std::function<void(const std::string& where)>& onCall = nullptr);
 

@@ -381,14 +381,6 @@ ScriptCall ReadCall(const Json& call, size_t index, ReadingState& state, const L
   return out;
 }
 
-void CheckGenerateIsLast(const std::vector<ScriptCall>& calls) {
-  for (size_t i = 0; i + 1 < calls.size(); ++i) {
-    if (calls[i].kind == CallKind::kGenerate)
-      throw ScriptFault(JsonPath() / "calls" / i / "call",
-                        "ends the document, so it can only be the last call");
-  }
-}
-
 }  // namespace
 
 std::string Script::Where(const ScriptCall& call) const {
@@ -418,6 +410,25 @@ bool Script::HasRecordedOutcomes() const {
     if (call.recorded) return true;
   }
   return false;
+}
+
+bool Script::StartsImplicitly() const {
+  if (HasRecordedOutcomes()) return false;
+  return std::none_of(calls.begin(), calls.end(),
+                      [](const ScriptCall& call) { return call.kind == CallKind::kCreate; });
+}
+
+bool Script::EndsImplicitly() const {
+  // A whole trace holds every call the host made.
+  if (HasRecordedOutcomes() && !cutShort) return false;
+  bool documentOpen = StartsImplicitly();
+  for (const ScriptCall& call : calls) {
+    if (call.kind == CallKind::kCreate) documentOpen = true;
+    // A call that threw gave the document up.
+    if (call.kind == CallKind::kGenerate || (call.recorded && call.recorded->threw))
+      documentOpen = false;
+  }
+  return documentOpen;
 }
 
 namespace {
@@ -484,7 +495,6 @@ Script ReadScript(std::string_view text, const std::string& sourceName,
     for (size_t i = 0; i < calls.size(); ++i) {
       script.calls.push_back(ReadCall(calls[i], i, state, json));
     }
-    CheckGenerateIsLast(script.calls);
   } catch (const ScriptFault& fault) {
     throw ScriptError(Located(fault, json, sourceName));
   }

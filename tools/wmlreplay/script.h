@@ -27,7 +27,7 @@ namespace wmlreplay {
 
 enum class CallKind {
   kCreate,    // CreateOOXMLDocument; the target comes from the command line
-  kGenerate,  // GenerateOOXMLDocument; only as the last call
+  kGenerate,  // GenerateOOXMLDocument
   kContent,   // every other export
 };
 
@@ -68,6 +68,15 @@ struct Script {
   bool cutShort = false;
 
   bool HasRecordedOutcomes() const;
+  // A script written by hand may leave the document's start and end to the
+  // replay: one that makes no CreateOOXMLDocument and records no outcomes
+  // starts with one; the replay ends with GenerateOOXMLDocument when the
+  // last document started (by a CreateOOXMLDocument of the script, or the
+  // implicit one) is still open at the end: no GenerateOOXMLDocument, and
+  // no call recorded as thrown, followed it. A trace gets no call that the
+  // host did not make, but the end of a trace cut short (a host that died).
+  bool StartsImplicitly() const;
+  bool EndsImplicitly() const;
 
   // "sample.json:12: calls[3] AddTextRun"
   std::string Where(const ScriptCall& call) const;
