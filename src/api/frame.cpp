@@ -34,7 +34,7 @@ bool CreateOOXMLDocument(const char16_t* path) {
 bool GenerateOOXMLDocument() {
   return InExportFrame(ExportCall("GenerateOOXMLDocument"), [&] {
     WordProcessingMLDocument& document = CurrentDocument();
-    PlacePageColoursInHeaders(document);
+    SettleHeadersAndFooters(document);
     bool written = document.GeneratePackage();
     DiscardDocument();
     return written;

@@ -6,8 +6,6 @@
 // colours are kept with their section until the document is generated and
 // then drawn by its headers (page_colours.h).
 #include <cstdint>
-#include <cstring>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -218,6 +216,8 @@ std::unique_ptr<LineShape> NewRuleLine(const _RuleLine& rule) {
 
 // ----- Page background -----
 
+}  // namespace
+
 std::unique_ptr<TextBox> NewPageBackground(const PageColour& colour, const Section& section) {
   auto background = std::make_unique<TextBox>();
   Shape& shape = background->shape;
@@ -235,6 +235,8 @@ std::unique_ptr<TextBox> NewPageBackground(const PageColour& colour, const Secti
   return background;
 }
 
+namespace {
+
 PageColour PageColourFrom(const _PAGECOLORFORMAT& format) {
   PageColour colour;
   colour.rgb = RgbFromHostColor(format.color);
@@ -242,55 +244,6 @@ PageColour PageColourFrom(const _PAGECOLORFORMAT& format) {
     colour.opacity = static_cast<double>(format.opacity) / kFullOpacity;
   }
   return colour;
-}
-
-// The types of header that pages show, each with a where-code that names
-// it.
-struct HeaderType {
-  const char* name;
-  int32_t where;
-};
-constexpr HeaderType kHeaderTypes[] = {{"default", 0}, {"first", 1}, {"even", 4}};
-
-// Whether some page of `section` shows its header of `type`.
-bool PagesShow(const HeaderType& type, const Section& section,
-               const WordProcessingMLDocument& document) {
-  if (type.where == 1) return section.titlePage.value == 1;
-  if (type.where == 4) return document.settings.evenAndOddHeaders == 1;
-  return true;
-}
-
-bool HasHeaderOfType(const Section& section, const HeaderType& type) {
-  for (const HeaderFooterReference& reference : section.headerReferences) {
-    if (std::strcmp(reference.type(), type.name) == 0) return true;
-  }
-  return false;
-}
-
-// The colours stand first in the header, in a text-free run at the start of
-// its first paragraph, so that they add no line of their own where the
-// header has one.
-void DrawPageColours(WordProcessingMLHeader& header, const Section& section) {
-  auto run = std::make_unique<TextRun>();
-  for (const PageColour& colour : section.pageColours) {
-    run->AddObject(NewPageBackground(colour, section));
-  }
-  auto* first = header.blocks.empty() ? nullptr : dynamic_cast<Paragraph*>(header.blocks[0]);
-  if (first != nullptr) {
-    first->InsertFirstChild(std::move(run));
-    return;
-  }
-  auto carrier = std::make_unique<Paragraph>();
-  carrier->AddChild(std::move(run));
-  header.blocks.InsertFirst(std::move(carrier));
-}
-
-void DrawPageColoursInHeadersOf(WordProcessingMLDocument& document, const Section& section) {
-  for (const HeaderFooterReference& reference : section.headerReferences) {
-    for (WordProcessingMLHeader& header : document.headers) {
-      if (header.relationshipId == reference.relationshipId) DrawPageColours(header, section);
-    }
-  }
 }
 
 }  // namespace
@@ -333,23 +286,4 @@ void SetPageColor(_PAGECOLORFORMAT* format) {
     if (format == nullptr) throw MissingRecord("format is null");
     CurrentSectionOrDefault().pageColours.push_back(PageColourFrom(*format));
   });
-}
-
-void PlacePageColoursInHeaders(WordProcessingMLDocument& document) {
-  // Per header type: whether the header that a section without one of its
-  // own would show (that of an earlier section) draws a page colour.
-  bool inheritedIsColoured[std::size(kHeaderTypes)] = {};
-  for (Section& section : document.body.sections) {
-    const bool coloured = !section.pageColours.empty();
-    for (size_t t = 0; t < std::size(kHeaderTypes); ++t) {
-      const HeaderType& type = kHeaderTypes[t];
-      bool hasOwn = HasHeaderOfType(section, type);
-      if (!hasOwn && PagesShow(type, section, document) && (coloured || inheritedIsColoured[t])) {
-        document.AddHeaderPart(static_cast<_LE_WHEREVISIBLE>(type.where), section);
-        hasOwn = true;
-      }
-      if (hasOwn) inheritedIsColoured[t] = coloured;
-    }
-    if (coloured) DrawPageColoursInHeadersOf(document, section);
-  }
 }

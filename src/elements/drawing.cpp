@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "elements/id_shift.h"
+
 const char kPictureNamespace[] = "http://schemas.openxmlformats.org/drawingml/2006/picture";
 
 namespace {
@@ -70,7 +72,7 @@ xmlNodePtr DrawingObjectProperties::Write(WordProcessingMLDocument* /*document*/
                                           xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
   if (!name.empty()) SetAttr(node, "name", name.c_str());
-  SetIntAttr(node, "id", id, kNonNegative);
+  SetIntAttr(node, "id", WrittenDrawingId(id), kNonNegative);
   return node;
 }
 
@@ -78,7 +80,7 @@ xmlNodePtr DrawingObjectProperties::Write(WordProcessingMLDocument* /*document*/
 xmlNodePtr NonVisualDrawingProperties::Write(WordProcessingMLDocument* /*document*/,
                                              xmlNodePtr parent) const {
   xmlNodePtr node = NewElementNode(*this, parent);
-  SetIntAttr(node, "id", id, kNonNegative);
+  SetIntAttr(node, "id", WrittenDrawingId(id), kNonNegative);
   SetAttr(node, "name", "Picture");
   return node;
 }

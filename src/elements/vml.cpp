@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "elements/id_shift.h"
 #include "elements/paragraph.h"
 
 namespace {
@@ -120,6 +121,8 @@ void RestartShapeNumbering() {
   nextZIndex = kFirstZIndex;
 }
 
+int32_t NextShapeNumber() { return nextShapeNumber; }
+
 Shape::Shape() : Element("v:shape"), shapeNumber(nextShapeNumber), zIndex(nextZIndex) {
   shapeType.value = kTextBoxShapeType;
   nextShapeNumber = Next(nextShapeNumber);
@@ -158,7 +161,7 @@ xmlNodePtr Shape::Write(WordProcessingMLDocument* document, xmlNodePtr parent) c
   xmlNodePtr node = NewChild(picture, name);
   if (node == nullptr) return nullptr;
   wrap.Write(document, node);
-  SetAttr(node, "id", buff_of_f<char>("_x0000_s%d", shapeNumber).text);
+  SetAttr(node, "id", buff_of_f<char>("_x0000_s%d", WrittenShapeNumber(shapeNumber)).text);
   SetAttr(node, "type", buff_of_f<char>("#_x0000_t%d", type.value).text);
   if (fillColor != kUnset) {
     SetVmlColorAttr(node, "fillcolor", fillColor);

@@ -83,6 +83,9 @@ class Wrap : public Element {
 // shape number (from 0) and the next z-index (from -1000). A new document
 // restarts them.
 void RestartShapeNumbering();
+// The number that the next shape takes: the shapes made so far have the
+// numbers from 0 up to it.
+int32_t NextShapeNumber();
 
 // <w:pict> shapetype, <v:shape id type fillcolor|filled stroked strokeweight
 // strokecolor style> wrap, fill, stroke: a positioned, filled and stroked

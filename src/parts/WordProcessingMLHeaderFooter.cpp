@@ -1,8 +1,39 @@
 // SPDX-License-Identifier: MIT
 #include "parts/WordProcessingMLHeaderFooter.h"
 
+#include <libxml/xmlstring.h>
+
+#include "elements/id_shift.h"
 #include "elements/run.h"
 #include "parts/WordProcessingMLDocument.h"
+
+namespace {
+
+bool IsElementNamed(const xmlNode* node, const char* name) {
+  return node != nullptr && node->type == XML_ELEMENT_NODE &&
+         xmlStrEqual(node->name, reinterpret_cast<const xmlChar*>(name));
+}
+
+// Writes `run` as the first run of the first paragraph of `story`, after the
+// paragraph's properties (an element, or the markup of remembered ones); in
+// a new first paragraph when the story does not begin with one.
+void WriteFirstInStory(WordProcessingMLDocument* document, const TextRun& run, xmlNodePtr story) {
+  xmlNodePtr paragraph = story->children;
+  if (!IsElementNamed(paragraph, "w:p")) {
+    paragraph = NewChild(story, "w:p");
+    MoveLastChildren(story, paragraph, nullptr);
+  }
+  xmlNodePtr properties = paragraph->children;
+  if (properties != nullptr && properties->type == XML_ELEMENT_NODE &&
+      !IsElementNamed(properties, "w:pPr")) {
+    properties = nullptr;
+  }
+  if (xmlNodePtr written = run.Write(document, paragraph)) {
+    MoveLastChildren(paragraph, written, properties);
+  }
+}
+
+}  // namespace
 
 Paragraph& WordProcessingMLHeaderFooter::AppendParagraph(std::unique_ptr<Paragraph> paragraph) {
   return AppendParagraphBlock(blocks, std::move(paragraph), /*keepSpacedBefore=*/false);
@@ -10,6 +41,12 @@ Paragraph& WordProcessingMLHeaderFooter::AppendParagraph(std::unique_ptr<Paragra
 
 Element& WordProcessingMLHeaderFooter::AppendInlineObject(std::unique_ptr<Element> object) {
   return AppendInlineObjectBlock(blocks, std::move(object), /*carrierMarkSize=*/kUnset);
+}
+
+void WordProcessingMLHeaderFooter::CopyContentOf(const WordProcessingMLHeaderFooter& source) {
+  contentOf = source.contentOf != nullptr ? source.contentOf : &source;
+  hyperlinks = source.hyperlinks;
+  imageIds = source.imageIds;
 }
 
 std::string WordProcessingMLHeaderFooter::AddHyperlinkWithPrefix(const char* idPrefix,
@@ -36,9 +73,11 @@ UniqueXmlDoc WordProcessingMLHeaderFooter::BuildPartXml(WordProcessingMLDocument
   }
   UniqueXmlDoc xml = NewPartDocument(rootName);
   const HyperlinkScope linksOfThisPart(hyperlinks);
+  const IdShiftScope idsOfThisPart(drawingIdShift_, shapeNumberShift_);
   xmlNodePtr story = xmlDocGetRootElement(xml.get());
   // A header or footer the host left empty still holds a paragraph.
-  WriteStory(document, blocks, story);
+  WriteStory(document, contentOf != nullptr ? contentOf->blocks : blocks, story);
+  if (pageColours != nullptr) WriteFirstInStory(document, *pageColours, story);
   return xml;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "elements/paragraph.h"
+#include "elements/run.h"
 #include "elements/section.h"
 #include "parts/WordProcessingMLPart.h"
 
@@ -25,6 +26,14 @@ class WordProcessingMLHeaderFooter : public WordProcessingMLPart {
   // becomes a relationship of this part too, so that the pictures'
   // references resolve here.
   std::set<std::string> imageIds;
+  // A copy made when the document is generated, for a section that shows
+  // the content of another part without that part's page colour, writes
+  // the blocks of that part: `contentOf`; null for a part of its own.
+  const WordProcessingMLHeaderFooter* contentOf = nullptr;
+  // The page colours that the part draws: a run of page-sized shapes,
+  // written first in the part's first paragraph so that it adds no line of
+  // its own. Null: none.
+  std::unique_ptr<TextRun> pageColours;
 
   WordProcessingMLHeaderFooter() = default;
   WordProcessingMLHeaderFooter(const WordProcessingMLHeaderFooter&) = delete;
@@ -40,11 +49,27 @@ class WordProcessingMLHeaderFooter : public WordProcessingMLPart {
   virtual std::string AddHyperlink(const std::string& url) = 0;
   // Relates the document's image `imageId` to this part as well.
   void AddImageRelationship(const std::string& imageId) { imageIds.insert(imageId); }
+  // Makes this new, empty part a copy of `source`: it writes the blocks that
+  // `source` writes, with their hyperlinks and images; not the page colours
+  // of `source`.
+  void CopyContentOf(const WordProcessingMLHeaderFooter& source);
+  // Moves every drawing id that the part writes by `drawingIdShift` and
+  // every shape number by `shapeNumberShift`: a copy's drawings and shapes
+  // would otherwise have the ids of those of its source.
+  void ShiftIds(int32_t drawingIdShift, int32_t shapeNumberShift) {
+    drawingIdShift_ = drawingIdShift;
+    shapeNumberShift_ = shapeNumberShift;
+  }
 
  protected:
   std::string AddHyperlinkWithPrefix(const char* idPrefix, const std::string& url);
   UniqueXmlDoc BuildPartXml(WordProcessingMLDocument* document, opcContainer* container,
                             opcPart* part, const char* rootName);
+
+ private:
+  // Set by ShiftIds; 0 for a part of its own.
+  int32_t drawingIdShift_ = 0;
+  int32_t shapeNumberShift_ = 0;
 };
 
 class WordProcessingMLHeader : public WordProcessingMLHeaderFooter {

@@ -10,20 +10,9 @@
 
 namespace {
 
-// A 1 x 1 PNG.
-const unsigned char kPng[] = {
-    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
-    0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
-    0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
-    0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF, 0x89, 0x99,
-    0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-constexpr IMF_FORMAT kPngFormat = static_cast<IMF_FORMAT>(18);
-
 constexpr const char* kHeader = "word/headerhId0.xml";
 constexpr const char* kImageRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
-
-void StreamPng() { AddPictureStream(const_cast<unsigned char*>(kPng), sizeof kPng, kPngFormat); }
 
 // An inline picture, `width` x `height` twips, with its bytes.
 void InlinePicture(int32_t width = 1440, int32_t height = 720) {
@@ -111,7 +100,7 @@ TEST_F(PictureTest, InlinePictureStandsInAParagraphOfItsOwnWithItsSizeInEmu) {
   EXPECT_EQ(package.XPathString(kDocument, "string(//pic:cNvPr/@id)"), "1");
   EXPECT_EQ(package.XPathString(kDocument, "string(//a:blip/@r:embed)"), "prId1");
   EXPECT_EQ(package.Bytes("word/media/image1.png"),
-            std::string(reinterpret_cast<const char*>(kPng), sizeof kPng));
+            std::string(reinterpret_cast<const char*>(kOnePixelPng), sizeof kOnePixelPng));
 }
 
 TEST_F(PictureTest, InlinePictureWhileAParagraphIsOpenIsDropped) {

@@ -286,6 +286,128 @@ TEST_F(SectionsTest, ASectionKeepsTheLastHeaderAndFooterOfEachType) {
   }
 }
 
+// A section shows the headers and footers of the section before it where
+// it has none of its own: it names those parts itself, so that readers
+// that do not follow the inheritance show them too. The parts are the same
+// ones, not copies.
+TEST_F(SectionsTest, SectionsReferenceTheHeadersAndFootersTheyInherit) {
+  _SECTIONFORMAT first = LetterPage();
+  first.titlePage = 1;
+  ASSERT_TRUE(AddSection(&first));
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));  // hId0
+  AddTextParagraph(u"letterhead");
+  ExitHeader();
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(1));  // hId1
+  AddTextParagraph(u"title page header");
+  ExitHeader();
+  AddFooter(static_cast<_LE_WHEREVISIBLE>(0));  // fId0
+  AddTextParagraph(u"page footer");
+  ExitFooter();
+  AddTextParagraph(u"one");
+  _SECTIONFORMAT second = LetterPage();
+  ASSERT_TRUE(AddSection(&second));
+  AddTextParagraph(u"two");
+  _SECTIONFORMAT third = LetterPage();
+  ASSERT_TRUE(AddSection(&third));
+  AddFooter(static_cast<_LE_WHEREVISIBLE>(0));  // fId1
+  AddTextParagraph(u"own footer");
+  ExitFooter();
+  AddTextParagraph(u"three");
+  _SECTIONFORMAT fourth = LetterPage();
+  AddFinalSection(fourth);
+  AddTextParagraph(u"four");
+  Package package = Generate();
+
+  const struct {
+    const char* section;
+    std::vector<std::string> headers;  // type:id
+    std::vector<std::string> footers;
+  } sections[] = {
+      {"one", {"default:hId0", "first:hId1"}, {"default:fId0"}},
+      {"two", {"default:hId0", "first:hId1"}, {"default:fId0"}},
+      {"three", {"default:hId0", "first:hId1"}, {"default:fId1"}},
+      {"four", {"default:hId0", "first:hId1"}, {"default:fId1"}},
+  };
+  for (const auto& s : sections) {
+    SCOPED_TRACE(s.section);
+    const std::string sectPr = std::string("//w:sectPr[preceding::w:t[1]='") + s.section + "']";
+    auto references = [&](const char* element) {
+      std::vector<std::string> types =
+          package.XPathStrings(kDocument, sectPr + "/" + element + "/@w:type");
+      std::vector<std::string> ids =
+          package.XPathStrings(kDocument, sectPr + "/" + element + "/@r:id");
+      for (size_t i = 0; i < types.size() && i < ids.size(); ++i) types[i] += ":" + ids[i];
+      return types;
+    };
+    EXPECT_EQ(references("w:headerReference"), s.headers);
+    EXPECT_EQ(references("w:footerReference"), s.footers);
+  }
+  EXPECT_FALSE(package.Has("word/headerhId2.xml"));
+  EXPECT_FALSE(package.Has("word/footerfId2.xml"));
+}
+
+// A section without a colour that inherits a header drawing the page colour
+// of the section before shows a copy of that header without the colour:
+// the text, text boxes, pictures and links of the header stay, the copy
+// relates its own images and links, and its drawings and shapes take ids
+// of their own.
+TEST_F(SectionsTest, AnUncolouredSectionShowsACopyOfAColouredHeaderWithoutTheColour) {
+  _SECTIONFORMAT coloured = LetterPage();
+  ASSERT_TRUE(AddSection(&coloured));
+  _PAGECOLORFORMAT red{0x000000FF, 0};
+  SetPageColor(&red);
+  AddHeader(static_cast<_LE_WHEREVISIBLE>(0));  // hId0
+  _HYPERLINKFORMAT link{};
+  link.address = u"http://letterhead.example/";
+  link.location = 1;  // the last header
+  AddHyperLink(&link);
+  AddParagraph(nullptr);
+  _CHARFORMAT linked = Arial();
+  linked.flags = 0x2000;
+  AddRun(u"letterhead", linked);
+  ExitParagraph();
+  _BOX box = PlainBox();
+  AddTextBox(&box);
+  AddTextParagraph(u"boxed");
+  AddTextBoxFinished();
+  _PARAGRAPHFORMAT pictureParagraph{};
+  _PICTUREFORMAT picture{};
+  picture.width = picture.height = 720;
+  picture.paragraphFormat = &pictureParagraph;
+  AddPicture(&picture);
+  StreamPng();
+  ExitHeader();
+  AddTextParagraph(u"coloured");
+  _SECTIONFORMAT plain = LetterPage();
+  AddFinalSection(plain);
+  AddTextParagraph(u"plain");
+  Package package = Generate();  // every id unique, every reference resolved
+
+  EXPECT_EQ(package.XPathStrings(kDocument, "//w:sectPr/w:headerReference/@r:id"),
+            (std::vector<std::string>{"hId0", "hId1"}));
+  const std::string original = "word/headerhId0.xml";
+  const std::string copy = "word/headerhId1.xml";
+  EXPECT_EQ(package.XPathString(original, "string(/w:hdr/w:p[1]/w:r[1]/w:pict/v:shape/@fillcolor)"),
+            "#FF0000");
+  EXPECT_EQ(package.XPathCount(copy, "//v:shape[@fillcolor='#FF0000']"), 0);
+  for (const std::string& part : {original, copy}) {
+    SCOPED_TRACE(part);
+    EXPECT_EQ(package.XPathString(part, "string(//w:hyperlink/w:r/w:t)"), "letterhead");
+    EXPECT_EQ(package.XPathString(part, "string(//w:txbxContent//w:t)"), "boxed");
+    EXPECT_EQ(package.XPathCount(part, "//wp:inline//a:blip[@r:embed='prId1']"), 1);
+  }
+  EXPECT_NE(package.XPathString(original, "string(//wp:docPr/@id)"),
+            package.XPathString(copy, "string(//wp:docPr/@id)"));
+  EXPECT_NE(package.XPathString(original, "string(//v:shape[v:textbox//w:t='boxed']/@id)"),
+            package.XPathString(copy, "string(//v:shape[v:textbox//w:t='boxed']/@id)"));
+  std::vector<std::string> copyTargets;
+  for (const Relationship& relationship : package.Relationships(copy)) {
+    copyTargets.push_back(relationship.id + " " + relationship.target);
+  }
+  EXPECT_THAT(copyTargets, ::testing::UnorderedElementsAre("hhId1 http://letterhead.example/",
+                                                           "prId1 media/image1.png"));
+}
+
 TEST_F(SectionsTest, ExitHeaderLeavesAnotherTopAlone) {
   AddFinalSection(LetterPage());
   ExitHeader();  // a section on top

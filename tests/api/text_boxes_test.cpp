@@ -475,9 +475,11 @@ TEST_F(VmlTest, EachPageColourAddsABackground) {
 // front of the header's own content and sized to that section's pages: the
 // host's headers, and empty ones for the types it gave none of (the first
 // page's with a title page, the even pages' with distinct even headers).
-// A later section without a colour and without headers of its own would
-// show the coloured ones; it gets empty headers instead. A section with
-// headers of its own keeps them as they are.
+// A later section without a colour and without headers of its own shows
+// copies of the coloured ones without the colour, so that their text stays;
+// a type its pages never show it references as it is. A section with
+// headers of its own keeps them as they are, and a later coloured section
+// shows copies of what it inherits with its own colour.
 TEST_F(VmlTest, PageColourFillsEveryPageOfItsSectionOnly) {
   SetHeaderEvenOdd(true);
   _SECTIONFORMAT titled = LetterSection();
@@ -508,17 +510,18 @@ TEST_F(VmlTest, PageColourFillsEveryPageOfItsSectionOnly) {
   SetEndSection();
   Package package = Generate();
 
-  // Created at generation, in order: hId2, hId3 for the first section;
-  // hId4, hId5 for the second; hId6, hId7 for the last.
+  // Created at generation, in order: hId2, hId3 (empty, coloured) for the
+  // first section; hId4, hId5 (copies of hId0 and hId3) for the second;
+  // hId6, hId7 (copies of hId1 and hId5, green) for the last.
   const struct {
     const char* section;  // the text of the section's paragraph
     std::vector<std::string> types;
     std::vector<std::string> ids;
   } sections[] = {
       {"coloured", {"default", "first", "even"}, {"hId0", "hId2", "hId3"}},
-      {"plain", {"default", "even"}, {"hId4", "hId5"}},
-      {"own", {"default"}, {"hId1"}},
-      {"landscape", {"default", "even"}, {"hId6", "hId7"}},
+      {"plain", {"default", "first", "even"}, {"hId4", "hId2", "hId5"}},
+      {"own", {"default", "first", "even"}, {"hId1", "hId2", "hId5"}},
+      {"landscape", {"default", "first", "even"}, {"hId6", "hId2", "hId7"}},
   };
   for (const auto& s : sections) {
     SCOPED_TRACE(s.section);
@@ -534,6 +537,8 @@ TEST_F(VmlTest, PageColourFillsEveryPageOfItsSectionOnly) {
         "#FF0000");
   }
   EXPECT_EQ(package.XPathString(header("hId0"), "string(/w:hdr/w:p[1]/w:r[2]/w:t)"), "odd header");
+  EXPECT_EQ(package.XPathString(header("hId4"), "string(/w:hdr/w:p[1]/w:r[1]/w:t)"), "odd header");
+  EXPECT_EQ(package.XPathString(header("hId6"), "string(/w:hdr/w:p[1]/w:r[2]/w:t)"), "own header");
   for (const char* id : {"hId1", "hId4", "hId5"}) {
     SCOPED_TRACE(id);
     EXPECT_EQ(package.XPathCount(header(id), "//w:pict"), 0);

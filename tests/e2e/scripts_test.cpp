@@ -130,10 +130,8 @@ struct KnownFault {
   const char* missingText;  // null: texts drawn vertically
   const char* why;
 };
-const KnownFault kKnownFaults[] = {
-    {"sample", "docx-preview", "Odd page footer",
-     "the last section inherits its odd page footer without referencing it"},
-};
+// None is known today.
+const std::vector<KnownFault> kKnownFaults = {};
 
 const KnownFault* FindKnownFault(const std::string& script, const std::string& reader,
                                  const char* missingText) {
