@@ -177,8 +177,8 @@ bool FileReplacement::CreateNamed(unsigned mode) {
   });
 }
 
-// The complete file is linked under a temporary name beside the target
-// (a name cannot be renamed over a file that has one already).
+// A link never takes the place of an existing name, so the complete file
+// gets a fresh name beside the target, which the rename then moves over it.
 bool FileReplacement::NameUnnamed() {
   const std::string self = SelfLink(descriptor_);
   if (!CreateBeside(target_, &temporary_, [&](const std::string& candidate) {
