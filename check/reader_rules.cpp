@@ -174,6 +174,8 @@ class Checker {
         CheckListLevel(node);
       } else if (IsElement(node, "w:fldChar")) {
         CountField(node, &fieldDepth, &paragraphs);
+      } else if (IsElement(node, "wp:anchor")) {
+        CheckAnchorPlace(node);
       } else if (IsElement(node, "wp:docPr")) {
         CheckDrawingId(node);
       } else if (IsVml(node)) {
@@ -185,6 +187,16 @@ class Checker {
       if (fieldDepth[paragraph] > 0) {
         Problem(paragraph, std::to_string(fieldDepth[paragraph]) +
                                " field begin(s) without an end in the paragraph");
+      }
+    }
+  }
+
+  void CheckAnchorPlace(xmlNode* anchor) {
+    if (!On(ReaderRule::kNoAnchorInTextBox)) return;
+    for (xmlNode* above = anchor->parent; above != nullptr; above = above->parent) {
+      if (above->type == XML_ELEMENT_NODE && IsElement(above, "w:txbxContent")) {
+        Problem(anchor, "an anchored drawing inside a text box");
+        return;
       }
     }
   }
@@ -412,11 +424,11 @@ class Checker {
 }  // namespace
 
 std::set<ReaderRule> AllReaderRules() {
-  return {ReaderRule::kCellEndsWithParagraph, ReaderRule::kTableHasRowCellAndGrid,
-          ReaderRule::kGridCoversEveryRow,    ReaderRule::kStoryHoldsParagraph,
-          ReaderRule::kListLevelDefined,      ReaderRule::kFieldsBalance,
-          ReaderRule::kDrawingIdsUnique,      ReaderRule::kExternalTargetsAreUris,
-          ReaderRule::kRegisteredContentTypes};
+  return {ReaderRule::kCellEndsWithParagraph,  ReaderRule::kTableHasRowCellAndGrid,
+          ReaderRule::kGridCoversEveryRow,     ReaderRule::kStoryHoldsParagraph,
+          ReaderRule::kListLevelDefined,       ReaderRule::kFieldsBalance,
+          ReaderRule::kDrawingIdsUnique,       ReaderRule::kExternalTargetsAreUris,
+          ReaderRule::kRegisteredContentTypes, ReaderRule::kNoAnchorInTextBox};
 }
 
 // A rule joins the set once the writer keeps it for every input; every

@@ -27,6 +27,7 @@ enum class ReaderRule {
   kExternalTargetsAreUris,  // external relationship targets are URI references (RFC 3986)
   kRegisteredContentTypes,  // content types are registered media types (image/jpeg, not
                             // image/jpg)
+  kNoAnchorInTextBox,       // no wp:anchor inside a w:txbxContent (Word refuses to open it)
 };
 
 // A parsed XML part of a package: its entry name and its tree.

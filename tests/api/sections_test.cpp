@@ -408,6 +408,49 @@ TEST_F(SectionsTest, AnUncolouredSectionShowsACopyOfAColouredHeaderWithoutTheCol
                                                            "prId1 media/image1.png"));
 }
 
+// A coloured section shows the header it inherits as it is when that
+// header draws the same colours on pages of the same size, and a copy with
+// its own colours otherwise.
+TEST_F(SectionsTest, ColouredSectionsShareAHeaderOnlyWhenItDrawsTheirColours) {
+  const struct {
+    const char* name;
+    uint32_t secondColour;
+    int32_t secondWidth;
+    std::vector<std::string> ids;  // of the two sections' default headers
+    const char* secondFill;        // what the second section's header draws
+  } cases[] = {
+      {"same colour and size", 0x000000FF, 12240, {"hId0", "hId0"}, "#FF0000"},
+      {"another colour", 0x0000FF00, 12240, {"hId0", "hId1"}, "#00FF00"},
+      {"another page size", 0x000000FF, 15840, {"hId0", "hId1"}, "#FF0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    _SECTIONFORMAT first = LetterPage();
+    ASSERT_TRUE(AddSection(&first));
+    _PAGECOLORFORMAT red{0x000000FF, 0};
+    SetPageColor(&red);
+    AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
+    AddTextParagraph(u"letterhead");
+    ExitHeader();
+    AddTextParagraph(u"one");
+    _SECTIONFORMAT second = LetterPage();
+    second.pageWidth = c.secondWidth;
+    AddFinalSection(second);
+    _PAGECOLORFORMAT colour{c.secondColour, 0};
+    SetPageColor(&colour);
+    AddTextParagraph(u"two");
+    Package package = Generate();
+
+    EXPECT_EQ(package.XPathStrings(kDocument, "//w:sectPr/w:headerReference/@r:id"), c.ids);
+    const std::string header = "word/header" + c.ids[1] + ".xml";
+    EXPECT_EQ(package.XPathStrings(header, "//v:shape/@fillcolor"),
+              std::vector<std::string>{c.secondFill});
+    EXPECT_EQ(package.XPathString(header, "string(//w:t)"), "letterhead");
+  }
+}
+
 TEST_F(SectionsTest, ExitHeaderLeavesAnotherTopAlone) {
   AddFinalSection(LetterPage());
   ExitHeader();  // a section on top

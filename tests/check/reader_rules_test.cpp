@@ -244,6 +244,11 @@ TEST(PackageReaderRules, ReportsEachFaultWithItsPartAndNode) {
        document(TextBox("<w:p/>", "_x0000_s7") + TextBox("<w:p/>", "_x0000_s7")),
        {"word/document.xml: /w:document/w:body/w:p[2]/w:r/w:pict/v:shape: VML shape id _x0000_s7 "
         "is used in word/document.xml already"}},
+      {"an anchored picture in a text box",
+       ReaderRule::kNoAnchorInTextBox,
+       document(TextBox("<w:p><w:r><w:drawing><wp:anchor/></w:drawing></w:r></w:p>")),
+       {"word/document.xml: /w:document/w:body/w:p/w:r/w:pict/v:shape/v:textbox/w:txbxContent/"
+        "w:p/w:r/w:drawing/wp:anchor: an anchored drawing inside a text box"}},
       {"an empty hyperlink target",
        ReaderRule::kExternalTargetsAreUris,
        hyperlinkTo(""),
