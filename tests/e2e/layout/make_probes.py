@@ -328,13 +328,14 @@ def a4_landscape_two_columns():
     script.write("a4_landscape_two_columns")
 
 
-def drop_cap(script):
-    """A paragraph that starts with a drop cap three lines high."""
-    drop = exact_lines({"dropCap": 1, "dropCapLines": 3, "dropCapDistance": 144,
-                        "dropCapFontSize": 3600})
+def drop_cap(script, letter="W", lines=3, distance=144, size=3600):
+    """A paragraph that starts with a drop cap `lines` lines high, its
+    letter `size` hundredths of a point in the record."""
+    drop = exact_lines({"dropCap": 1, "dropCapLines": lines, "dropCapDistance": distance,
+                        "dropCapFontSize": size})
     script.calls.append({"call": "AddParagraph", "format": drop})
-    script.calls.append({"call": "AddTextRun", "text": "W", "format": FONT})
-    words = " ".join("drop%s" % chr(ord("A") + i) for i in range(22))
+    script.calls.append({"call": "AddTextRun", "text": letter, "format": FONT})
+    words = " ".join("%s%s" % (letter.lower(), chr(ord("A") + i)) for i in range(22))
     script.calls.append({"call": "AddTextRun", "text": words, "format": FONT})
     script.calls.append({"call": "ExitParagraph"})
 
@@ -343,7 +344,7 @@ def a5_pictures_and_boxes():
     page = Page(8391, 11906, top=1134, bottom=1134, left=1134, right=1134)
     script = Script("Layout probe: A5 portrait: an inline picture, several text boxes "
                     "(their insets), a picture with a cross-shaped wrap polygon behind the "
-                    "text, an indented table.", page)
+                    "text, an indented table, a drop cap two lines high.", page)
     flow_paragraphs(script, 1)
     script.inline_picture(0, width=1440, height=480)
     for i, inner in enumerate([(120, 40, 60, 40), (200, 100, 100, 60), (60, 20, 20, 20)]):
@@ -357,6 +358,8 @@ def a5_pictures_and_boxes():
     script.calls.append({"call": "AddTextRun", "text": "crossA", "format": FONT})
     script.calls.append({"call": "ExitParagraph"})
     table(script, indent=360)
+    # a letter smaller in the record than its two lines
+    drop_cap(script, letter="M", lines=2, distance=288, size=1800)
     script.write("a5_pictures_and_boxes")
 
 

@@ -497,6 +497,20 @@ class Raster:
     def row(self, y):
         return self.pixels[y * self.stride:(y + 1) * self.stride]
 
+    @staticmethod
+    def aligned_count(row, pattern, first, last):
+        """How many pixels from `first` to `last` (byte offsets) have the
+        colour: a match across two pixels is none."""
+        count = 0
+        at = first
+        while at != -1 and at <= last:
+            if at % 3 == 0:
+                count += 1
+                at = row.find(pattern, at + 3)
+            else:
+                at = row.find(pattern, at + 1)
+        return count
+
     def find(self, rgb):
         """The bounding box of the pixels of colour `rgb`, in points, and
         how many pixels have it; None when none has."""
@@ -514,7 +528,7 @@ class Raster:
             last = row.rfind(pattern)
             while last % 3:
                 last = row.rfind(pattern, 0, last + 2)
-            count += row.count(pattern)
+            count += self.aligned_count(row, pattern, first, last)
             x0 = first // 3 if x0 is None else min(x0, first // 3)
             x1 = max(x1, last // 3)
             y0 = y if y0 is None else y0
