@@ -6,8 +6,9 @@
 # Usage: source scripts/deps.sh; ensure_packages build|test|readers|fuzz|package|scaleout
 set -euo pipefail
 
+# pandoc makes wmlreplay's manual page from its Markdown source.
 packages_build=(cmake g++ make pkg-config libxml2-dev zlib1g-dev libminizip-dev
-                libgtest-dev libgmock-dev nlohmann-json3-dev)
+                libgtest-dev libgmock-dev nlohmann-json3-dev pandoc)
 packages_test=(libxml2-utils clang-format clang-tidy gcc-multilib g++-multilib dpkg-dev file)
 # The Debian packages: CPack's DEB generator runs dpkg-shlibdeps and file;
 # lintian checks the packages.

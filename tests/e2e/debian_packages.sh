@@ -80,7 +80,8 @@ while read -r header; do dev_files+=("usr/include/${header#"$source"/include/}")
   < <(find "$source/include" -type f)
 expect_files "$development" "${dev_files[@]}"
 # shellcheck disable=SC2046
-expect_files "$tools" usr/bin/wmlreplay $(package_files wmlwriter-tools)
+expect_files "$tools" usr/bin/wmlreplay usr/share/man/man1/wmlreplay.1.gz \
+  $(package_files wmlwriter-tools)
 
 # Each package's copyright file is the machine-readable form with the MIT
 # licence, and its Debian changelog names the package's version first.

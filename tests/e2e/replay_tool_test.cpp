@@ -5,6 +5,7 @@
 // batch runs every script and reports each failure, crashes included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -108,8 +109,19 @@ TEST(ReplayTool, BadScriptGivesOneLineAndLeavesNoDocument) {
       {"unknown top-level key", "{\"calls\": [],\n\"call\": []}",
        ":2: \"call\": unknown key; did you mean \"calls\"?"},
       {"not JSON", "{\"calls\": [\n{\"call\": }]}",
-       ": not a valid call script: syntax error while parsing value - unexpected '}'; expected "
-       "'[', '{', or a literal"},
+       ":2:10: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+      {"not JSON after a wide character", "{\"calls\": [\n  \"\u00e9\u00e9\" x]}",
+       ":2:8: syntax error while parsing array - invalid literal; last read: '\"\u00e9\u00e9\" x'; "
+       "expected ']'"},
+      {"a key twice", "{\"calls\": [\n{\"call\": \"ExitParagraph\", \"call\": \"ExitCell\"}]}",
+       ":2: \"call\" appears twice in one object"},
+      {"unknown setting", "{\"settings\": {\n\"Global.OOXMLHeaderFooterTable\": 1}, \"calls\": []}",
+       ":2: \"settings.Global.OOXMLHeaderFooterTable\": unknown setting of the library; did you "
+       "mean \"Global.OOXMLHeaderFooterTables\"?"},
+      {"picture bytes beyond one byte",
+       std::string(kPrologue) +
+           "{\"call\": \"AddPictureStream\", \"data\": {\"base64\": \"QQ==\"}, \"size\": 2}]}",
+       ":3: calls[2] AddPictureStream: field \"size\": is 2 but \"data\" holds 1 byte"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -124,14 +136,7 @@ TEST(ReplayTool, BadScriptGivesOneLineAndLeavesNoDocument) {
     if (dirAt != std::string::npos) expected.replace(dirAt, 5, dir.path());
     const std::vector<std::string> lines = Lines(result.output);
     ASSERT_EQ(lines.size(), 1u) << c.fault << ": " << result.output;
-    if (c.fault == std::string("not JSON")) {
-      // The parser's own words follow its position.
-      EXPECT_NE(lines[0].find("parse error at line 2"), std::string::npos) << lines[0];
-      EXPECT_EQ(lines[0].rfind("wmlreplay: " + script + ": not a valid call script: ", 0), 0u)
-          << lines[0];
-    } else {
-      EXPECT_EQ(lines[0], expected) << c.fault;
-    }
+    EXPECT_EQ(lines[0], expected) << c.fault;
     EXPECT_FALSE(fs::exists(target)) << c.fault << ": a document was left behind";
   }
 }
@@ -204,27 +209,148 @@ TEST(ReplayTool, UnwritableTargetFailsInGenerate) {
       << result.output;
 }
 
-TEST(ReplayTool, WrongCommandLineIsAUsageError) {
-  for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"--setting", "NoValue", "a.json", "b.docx"},
-                                             {"--setting", "Name=big", "a.json", "b.docx"},
-                                             {"--frobnicate"},
-                                             {"one.json"},
-                                             {"--jobs", "2", "a.json", "b.docx"},
-                                             {"--out-dir", "out"}}) {
-    const ProcessResult result = Replay(arguments);
-    EXPECT_EQ(result.exitCode, 2) << arguments[0] << ": " << result.Describe();
-    EXPECT_NE(result.output.find("usage: wmlreplay"), std::string::npos) << arguments[0];
+// The command line's conventions, run in a folder that holds good.json
+// (three calls, five with the implicit start and end), one.json (one
+// call) and -odd.json: each case gives its exit
+// status and a line that the output must hold (or begin with, for "...").
+TEST(ReplayTool, CommandLineGivesItsStatusAndOneLineThatSaysWhy) {
+  TempDir dir;
+  WriteFile(dir.File("good.json"), std::string(kPrologue) + "{\"call\": \"ExitParagraph\"}]}");
+  WriteFile(dir.File("one.json"), "{\"calls\": [{\"call\": \"AddSection\"}]}");
+  WriteFile(dir.File("-odd.json"), std::string(kPrologue) + "{\"call\": \"ExitParagraph\"}]}");
+  const std::string usage = "usage: wmlreplay [OPTIONS] SCRIPT.json OUT.docx";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string line;
+    bool showsUsage = false;
+  } cases[] = {
+      {{}, 2, "wmlreplay: no script given (--sample replays the built-in one)", true},
+      {{"--version"}, 0, "wmlreplay " WMLWRITER_PROJECT_VERSION},
+      {{"--help"}, 0, usage},
+      {{"-h"}, 0, usage},
+      {{"--frobnicate"}, 2, "wmlreplay: unknown option --frobnicate", true},
+      {{"--frobnicate=3"}, 2, "wmlreplay: unknown option --frobnicate", true},
+      {{"-x"}, 2, "wmlreplay: unknown option -x", true},
+      {{"--verbose=yes", "good.json", "out.docx"}, 2, "wmlreplay: unknown option --verbose", true},
+      {{"--out-dir"}, 2, "wmlreplay: --out-dir needs a value", true},
+      {{"good.json", "-j"}, 2, "wmlreplay: -j needs a value", true},
+      {{"--setting", "NoValue", "good.json", "out.docx"},
+       2,
+       "wmlreplay: --setting takes NAME=VALUE, not \"NoValue\"",
+       true},
+      {{"--setting=Global.MaxOOXMLMemFileSizeGB=big", "good.json", "out.docx"},
+       2,
+       "wmlreplay: --setting Global.MaxOOXMLMemFileSizeGB=big: the value must be a 32-bit integer",
+       true},
+      {{"--setting", "Global.MaxOOXMLMemFileSize=50", "good.json", "out.docx"},
+       2,
+       "wmlreplay: --setting Global.MaxOOXMLMemFileSize=50: the library reads no setting "
+       "\"Global.MaxOOXMLMemFileSize\"; did you mean \"Global.MaxOOXMLMemFileSizeGB\"?",
+       true},
+      {{"--setting=Global.MaxOOXMLMemFileSizeGB=50", "good.json", "out.docx"},
+       0,
+       "wmlreplay: wrote out.docx (5 calls, ..."},
+      {{"one.json", "out.docx"}, 0, "wmlreplay: wrote out.docx (3 calls, ..."},
+      {{"one.json"}, 2, "wmlreplay: give SCRIPT.json and OUT.docx", true},
+      {{"--", "-odd.json", "out.docx"}, 0, "wmlreplay: wrote out.docx (5 calls, ..."},
+      {{"-odd.json", "out.docx"}, 2, "wmlreplay: unknown option -o", true},
+      {{"--jobs", "2", "good.json", "out.docx"}, 2, "wmlreplay: --jobs goes with --out-dir", true},
+      {{"--out-dir=out", "--jobs=0", "good.json"},
+       2,
+       "wmlreplay: --jobs takes a number from 1 to 4096, not \"0\"",
+       true},
+      {{"--out-dir=out", "-j", "2", "good.json"},
+       0,
+       "wmlreplay: 1 script into out: 1 written, 0 failed"},
+      {{"--out-dir", "out", "-j2", "good.json", "one.json"},
+       0,
+       "wmlreplay: 2 scripts into out: 2 written, 0 failed"},
+      {{"--check", "good.json"},
+       0,
+       "wmlreplay: good.json: 3 calls read and checked; no recorded outcomes to compare (the "
+       "script is no trace)"},
+      {{"--check", "one.json"},
+       0,
+       "wmlreplay: one.json: 1 call read and checked; no recorded outcomes to compare (the script "
+       "is no trace)"},
+      {{"--sample", "s.docx"}, 0, "wmlreplay: wrote s.docx (..."},
+  };
+  for (const Case& c : cases) {
+    std::string label = "wmlreplay";
+    for (const std::string& argument : c.arguments) label += " " + argument;
+    const ProcessResult result = Replay(c.arguments, {dir.path(), {}});
+    EXPECT_EQ(result.exitCode, c.exitCode) << label << ": " << result.Describe();
+    const std::vector<std::string> lines = Lines(result.output);
+    const bool prefix = c.line.size() > 3 && c.line.compare(c.line.size() - 3, 3, "...") == 0;
+    const std::string wanted = prefix ? c.line.substr(0, c.line.size() - 3) : c.line;
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return prefix ? line.rfind(wanted, 0) == 0 : line == wanted;
+    });
+    EXPECT_TRUE(found) << label << ": no line \"" << c.line << "\" in:\n" << result.output;
+    EXPECT_EQ(result.output.find(usage) != std::string::npos, c.showsUsage || c.line == usage)
+        << label << ": " << result.output;
+    fs::remove_all(dir.File("out"));
   }
 }
 
-TEST(ReplayTool, NoArgumentsWriteTheSampleIntoTheWorkingDirectory) {
+// Calls after GenerateOOXMLDocument are made without a document, as a host
+// may make them; a trace that gave its document up, or never had one,
+// writes nothing and says why.
+TEST(ReplayTool, CallsWithoutADocumentAreMadeAsTheScriptSays) {
   TempDir dir;
-  const ProcessResult result = Replay({}, {dir.path(), {}});
-  ASSERT_EQ(result.exitCode, 0) << result.Describe();
-  EXPECT_NE(result.output.find("wrote sample.docx"), std::string::npos) << result.output;
-  const Package package = Package::FromFile(dir.File("sample.docx"));
-  package.ExpectSound();
+  struct Case {
+    const char* what;
+    std::string script;
+    int exitCode;
+    std::string line;  // after "wmlreplay: <dir>/script.json"
+  } cases[] = {
+      {"a call after the document",
+       "{\"calls\": [{\"call\": \"AddSection\"},\n{\"call\": \"GenerateOOXMLDocument\"},\n"
+       "{\"call\": \"AddDocInfo\", \"properties\": {\"title\": \"late\"}}]}",
+       1, ":3: calls[2] AddDocInfo threw MAVERR 0x8004DA14 (the library gave the document up)"},
+      {"a trace that failed as the host's calls did",
+       "{\"calls\": [{\"call\": \"AddSection\", \"threw\": \"0x8004DA14\"},\n"
+       "{\"call\": \"GenerateOOXMLDocument\", \"threw\": \"0x8004DA14\"}]}",
+       1, ": no document was written: the host made no CreateOOXMLDocument"},
+      {"a trace whose document was given up",
+       "{\"calls\": [{\"call\": \"CreateOOXMLDocument\", \"returned\": true},\n"
+       "{\"call\": \"AddSection\", \"returned\": true},\n"
+       "{\"call\": \"AddTextRun\", \"format\": null, \"threw\": \"0x8004DA14\"},\n"
+       "{\"call\": \"GenerateOOXMLDocument\", \"threw\": \"0x8004DA14\"}]}",
+       1,
+       ":3: calls[2] AddTextRun threw MAVERR 0x8004DA14 (the library gave the document up), as it "
+       "did for the host; no document was written"},
+      {"a trace whose document the host never generated",
+       "{\"calls\": [{\"call\": \"CreateOOXMLDocument\", \"returned\": true},\n"
+       "{\"call\": \"AddSection\", \"returned\": true}\n]}",
+       1,
+       ": no document was written: the host made no GenerateOOXMLDocument for its "
+       "CreateOOXMLDocument"},
+      {"a trace with calls around its document",
+       "{\"calls\": [{\"call\": \"AddDocInfo\", \"properties\": null, \"threw\": \"0x8004DA14\"},\n"
+       "{\"call\": \"CreateOOXMLDocument\", \"returned\": true},\n"
+       "{\"call\": \"GenerateOOXMLDocument\", \"returned\": true},\n"
+       "{\"call\": \"AddDocInfo\", \"properties\": null, \"threw\": \"0x8004DA14\"}\n]}",
+       0, "wrote"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = dir.File("script.json");
+    const std::string target = dir.File("out.docx");
+    WriteFile(script, c.script);
+    WriteFile(target, "an older document");
+    const ProcessResult result = Replay({script, target});
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.what << ": " << result.Describe();
+    const std::vector<std::string> lines = Lines(result.output);
+    ASSERT_FALSE(lines.empty()) << c.what;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(lines[0].rfind("wmlreplay: wrote " + target + " (4 calls, ", 0), 0u) << lines[0];
+      Package::FromFile(target).ExpectSound();
+    } else {
+      EXPECT_EQ(lines[0], "wmlreplay: " + script + c.line) << c.what;
+      EXPECT_FALSE(fs::exists(target)) << c.what << ": a document was left behind";
+    }
+  }
 }
 
 TEST(ReplayTool, BuiltInSampleIsTheSampleScriptAndMakesEveryExportCall) {
@@ -245,7 +371,8 @@ TEST(ReplayTool, CheckReadsScriptsWithoutMakingCalls) {
   const ProcessResult result = Replay({"--check", dir.File("good.json"), dir.File("bad.json")});
   EXPECT_EQ(result.exitCode, 1) << result.Describe();
   EXPECT_EQ(Lines(result.output).size(), 2u) << result.output;
-  EXPECT_NE(result.output.find(dir.File("good.json") + ": 3 calls, fine"), std::string::npos)
+  EXPECT_NE(result.output.find(dir.File("good.json") + ": 3 calls read and checked"),
+            std::string::npos)
       << result.output;
   EXPECT_NE(result.output.find(dir.File("bad.json") + ":3: calls[2]: unknown call"),
             std::string::npos)

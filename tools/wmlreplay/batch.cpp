@@ -15,6 +15,8 @@
 #include <set>
 #include <system_error>
 
+#include "wording.h"
+
 namespace wmlreplay {
 namespace {
 
@@ -85,8 +87,9 @@ class Batch {
       WaitForOutput();
     }
     ClearProgress();
-    out_ << "wmlreplay: " << jobs_.size() << " scripts into " << options_.outDirectory.string()
-         << ": " << (jobs_.size() - failures_) << " written, " << failures_ << " failed\n";
+    out_ << "wmlreplay: " << Counted(jobs_.size(), "script") << " into "
+         << options_.outDirectory.string() << ": " << (jobs_.size() - failures_) << " written, "
+         << failures_ << " failed\n";
     return failures_ == 0 ? 0 : 1;
   }
 

@@ -44,7 +44,7 @@ class CountingIterator {
 // The lines of a text, by the offsets of its line feeds.
 class LineTable {
  public:
-  explicit LineTable(std::string_view text) {
+  explicit LineTable(std::string_view text) : text_(text) {
     for (size_t at = 0; at < text.size(); ++at) {
       if (text[at] == '\n') lineFeeds_.push_back(at);
     }
@@ -54,8 +54,21 @@ class LineTable {
     const auto before = std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), offset);
     return static_cast<int>(before - lineFeeds_.begin()) + 1;
   }
+  // The column (from 1) of the character at `offset` in its line, counted
+  // in characters as an editor shows them: UTF-8 continuation bytes do not
+  // count.
+  int ColumnAt(size_t offset) const {
+    const int line = LineAt(offset);
+    size_t at = line == 1 ? 0 : lineFeeds_[static_cast<size_t>(line) - 2] + 1;
+    int column = 1;
+    for (; at < offset && at < text_.size(); ++at) {
+      if ((static_cast<unsigned char>(text_[at]) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+  }
 
  private:
+  std::string_view text_;
   std::vector<size_t> lineFeeds_;
 };
 
@@ -88,8 +101,7 @@ class LocatingBuilder {
   bool key(Json::string_t& name) {
     Json& object = *open_.back().value;
     if (object.contains(name)) {
-      error_ = "line " + std::to_string(CurrentLine()) + ": \"" + name +
-               "\" appears twice in one object";
+      error_ = std::to_string(CurrentLine()) + ": \"" + name + "\" appears twice in one object";
       return false;
     }
     pendingKey_ = name;
@@ -97,14 +109,19 @@ class LocatingBuilder {
     return true;
   }
 
-  bool parse_error(std::size_t /*position*/, const std::string& /*lastToken*/,
+  // The error as "LINE:COLUMN: what is wrong". `position` counts the
+  // bytes read, the offending one last. nlohmann's text,
+  // "[json.exception.parse_error.101] parse error at line 2, column 9:
+  // syntax error ...", loses its id and its place, which comes first here.
+  bool parse_error(std::size_t position, const std::string& /*lastToken*/,
                    const nlohmann::detail::exception& error) {
-    // "[json.exception.parse_error.101] parse error at line 2, ...": the
-    // bracketed id says nothing to a script's author.
-    error_ = error.what();
-    const size_t idEnd = error_.find("] ");
-    if (error_.rfind("[json.exception.", 0) == 0 && idEnd != std::string::npos)
-      error_.erase(0, idEnd + 2);
+    std::string what = error.what();
+    const size_t placeEnd = what.find(": ");
+    if (what.rfind("[json.exception.", 0) == 0 && placeEnd != std::string::npos)
+      what.erase(0, placeEnd + 2);
+    const size_t offset = position == 0 ? 0 : position - 1;
+    error_ = std::to_string(lines_.LineAt(offset)) + ":" + std::to_string(lines_.ColumnAt(offset)) +
+             ": " + what;
     return false;
   }
 
@@ -171,7 +188,7 @@ LocatedJson LocatedJson::Parse(std::string_view text, const std::string& sourceN
                                       CountingIterator(begin, begin + text.size(), &consumed),
                                       &builder, nlohmann::json::input_format_t::json,
                                       /*strict=*/true, /*ignore_comments=*/true);
-  if (!parsed) throw ScriptError(sourceName + ": not a valid call script: " + builder.error());
+  if (!parsed) throw ScriptError(sourceName + ":" + builder.error());
   return out;
 }
 

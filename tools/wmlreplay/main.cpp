@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // wmlreplay: replays call scripts against wmlwriter, as a converter would
 // make the calls, and writes the documents. See docs/call-scripts.md.
+#include <getopt.h>
 #include <unistd.h>
 #include <wmlhost/control.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,10 +16,12 @@
 #include <vector>
 
 #include "batch.h"
+#include "names.h"
 #include "replay.h"
 #include "sample.h"
 #include "script.h"
 #include "script_fault.h"
+#include "wording.h"
 
 namespace {
 
@@ -36,7 +40,6 @@ const char kUsage[] =
     "       wmlreplay --print-sample\n"
     "\n"
     "Replays the export calls of a call script and writes the document.\n"
-    "Without arguments, writes the built-in sample to sample.docx.\n"
     "\n"
     "  --setting NAME=VALUE  a host setting, e.g. Global.MaxOOXMLMemFileSizeGB=50\n"
     "  --verbose             name every call as it is made\n"
@@ -45,10 +48,13 @@ const char kUsage[] =
     "                        and their outcomes compared with the recorded ones\n"
     "  --print-sample        print the built-in sample script\n"
     "  --out-dir DIR         replay every SCRIPT into DIR/<script name>.docx\n"
-    "  --jobs N              with --out-dir: at most N scripts at a time (default: cores)\n"
+    "  -j, --jobs N          with --out-dir: at most N scripts at a time (default: cores)\n"
+    "  -h, --help            print this help\n"
+    "  --version             print the version\n"
     "\n"
-    "Exit status: 0 when every document was written, 1 when one was not, 2 for\n"
-    "a wrong command line.\n";
+    "An option's value may also follow it after \"=\" (--jobs=4); \"--\" ends the\n"
+    "options. Exit status: 0 when every document was written, 1 when one was\n"
+    "not, 2 for a wrong command line.\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -63,6 +69,7 @@ struct CommandLine {
   bool printSample = false;
   bool check = false;
   bool help = false;
+  bool version = false;
   std::optional<fs::path> outDirectory;
   unsigned jobs = 0;
   std::vector<std::string> operands;
@@ -72,13 +79,18 @@ std::pair<std::string, int32_t> ParseSetting(const std::string& text) {
   const size_t equals = text.find('=');
   if (equals == 0 || equals == std::string::npos)
     throw UsageError("--setting takes NAME=VALUE, not \"" + text + "\"");
+  const std::string name = text.substr(0, equals);
+  const std::vector<std::string> known = wmlreplay::LibrarySettingNames();
+  if (std::find(known.begin(), known.end(), name) == known.end())
+    throw UsageError("--setting " + text + ": the library reads no setting \"" + name + "\"" +
+                     wmlreplay::DidYouMean(name, known));
   const std::string value = text.substr(equals + 1);
   errno = 0;
   char* end = nullptr;
   const long long number = std::strtoll(value.c_str(), &end, 10);
   if (value.empty() || *end != '\0' || errno != 0 || number < INT32_MIN || number > INT32_MAX)
     throw UsageError("--setting " + text + ": the value must be a 32-bit integer");
-  return {text.substr(0, equals), static_cast<int32_t>(number)};
+  return {name, static_cast<int32_t>(number)};
 }
 
 unsigned ParseJobs(const std::string& text) {
@@ -89,38 +101,81 @@ unsigned ParseJobs(const std::string& text) {
   return static_cast<unsigned>(jobs);
 }
 
+// The long options without a short one.
+enum LongOnly : int {
+  kSetting = 256,
+  kVerbose,
+  kSample,
+  kCheck,
+  kPrintSample,
+  kOutDir,
+  kVersion,
+};
+
+const option kOptions[] = {
+    {"setting", required_argument, nullptr, kSetting},
+    {"verbose", no_argument, nullptr, kVerbose},
+    {"sample", no_argument, nullptr, kSample},
+    {"check", no_argument, nullptr, kCheck},
+    {"print-sample", no_argument, nullptr, kPrintSample},
+    {"out-dir", required_argument, nullptr, kOutDir},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+// A leading ":" has getopt_long report a missing value as ':' and say
+// nothing itself: the messages are ours.
+const char kShortOptions[] = ":j:h";
+
+// The option that getopt_long has just refused, as the user wrote it.
+std::string RefusedOption(char** argv) {
+  const std::string argument = argv[optind - 1];
+  if (optopt != 0 && argument.rfind("--", 0) != 0) return std::string("-") + char(optopt);
+  return argument.substr(0, argument.find('='));
+}
+
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine line;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(argument + " needs a value");
-      return argv[++i];
-    };
-    if (argument == "--setting") {
-      const std::string setting = value();
-      line.settings.push_back(ParseSetting(setting));
-      line.settingArguments.insert(line.settingArguments.end(), {"--setting", setting});
-    } else if (argument == "--verbose") {
-      line.verbose = true;
-    } else if (argument == "--sample") {
-      line.sample = true;
-    } else if (argument == "--check") {
-      line.check = true;
-    } else if (argument == "--print-sample") {
-      line.printSample = true;
-    } else if (argument == "--out-dir") {
-      line.outDirectory = value();
-    } else if (argument == "--jobs") {
-      line.jobs = ParseJobs(value());
-    } else if (argument == "--help" || argument == "-h") {
-      line.help = true;
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + argument);
-    } else {
-      line.operands.push_back(argument);
+  opterr = 0;
+  int option = 0;
+  while ((option = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1) {
+    switch (option) {
+      case kSetting:
+        line.settings.push_back(ParseSetting(optarg));
+        line.settingArguments.push_back(std::string("--setting=") + optarg);
+        break;
+      case kVerbose:
+        line.verbose = true;
+        break;
+      case kSample:
+        line.sample = true;
+        break;
+      case kCheck:
+        line.check = true;
+        break;
+      case kPrintSample:
+        line.printSample = true;
+        break;
+      case kOutDir:
+        line.outDirectory = optarg;
+        break;
+      case 'j':
+        line.jobs = ParseJobs(optarg);
+        break;
+      case 'h':
+        line.help = true;
+        break;
+      case kVersion:
+        line.version = true;
+        break;
+      case ':':
+        throw UsageError(RefusedOption(argv) + " needs a value");
+      default:
+        throw UsageError("unknown option " + RefusedOption(argv));
     }
   }
+  line.operands.assign(argv + optind, argv + argc);
   return line;
 }
 
@@ -151,8 +206,9 @@ int ReplayOne(const Script& script, const fs::path& target, const CommandLine& l
     for (const std::string& detail : result.details) std::cerr << "wmlreplay:   " << detail << "\n";
     return kFailed;
   }
-  std::cout << "wmlreplay: wrote " << target.string() << " (" << result.calls << " calls, "
-            << result.bytes << " bytes)\n";
+  std::cout << "wmlreplay: wrote " << target.string() << " ("
+            << wmlreplay::Counted(result.calls, "call") << ", "
+            << wmlreplay::Counted(result.bytes, "byte") << ")\n";
   return kWritten;
 }
 
@@ -206,12 +262,15 @@ bool OutcomesAsRecorded(const Script& script, const CommandLine& line) {
   const wmlreplay::OutcomeComparison comparison = wmlreplay::CompareOutcomes(script, scratch);
   for (const std::string& difference : comparison.differences)
     std::cerr << "wmlreplay: " << difference << "\n";
-  std::cout << "wmlreplay: " << script.sourceName << ": " << script.calls.size() << " calls, ";
-  if (comparison.differences.empty()) {
-    std::cout << comparison.compared << " outcomes as recorded\n";
+  std::cout << "wmlreplay: " << script.sourceName << ": "
+            << wmlreplay::Counted(script.calls.size(), "call") << ", ";
+  const size_t differ = comparison.differences.size();
+  if (differ == 0) {
+    std::cout << wmlreplay::Counted(comparison.compared, "outcome") << " as recorded\n";
   } else {
-    std::cout << comparison.differences.size() << " of " << comparison.compared
-              << " outcomes differ from the recorded ones\n";
+    std::cout << differ << " of " << wmlreplay::Counted(comparison.compared, "outcome")
+              << (differ == 1 ? " differs from the recorded one\n"
+                              : " differ from the recorded ones\n");
   }
   return comparison.differences.empty();
 }
@@ -229,7 +288,9 @@ int CheckScripts(const CommandLine& line) {
         if (!OutcomesAsRecorded(script, line)) status = kFailed;
         continue;
       }
-      std::cout << "wmlreplay: " << operand << ": " << script.calls.size() << " calls, fine\n";
+      std::cout << "wmlreplay: " << operand << ": "
+                << wmlreplay::Counted(script.calls.size(), "call")
+                << " read and checked; no recorded outcomes to compare (the script is no trace)\n";
     } catch (const wmlreplay::ScriptError& error) {
       std::cerr << "wmlreplay: " << error.what() << "\n";
       status = kFailed;
@@ -243,6 +304,10 @@ int Run(const CommandLine& line) {
     std::cout << kUsage;
     return kWritten;
   }
+  if (line.version) {
+    std::cout << "wmlreplay " WMLREPLAY_VERSION "\n";
+    return kWritten;
+  }
   if (line.printSample) {
     std::cout << wmlreplay::SampleScript();
     return kWritten;
@@ -250,7 +315,9 @@ int Run(const CommandLine& line) {
   if (line.check) return CheckScripts(line);
   if (line.outDirectory) return RunBatch(line);
   if (line.jobs != 0) throw UsageError("--jobs goes with --out-dir");
-  if (line.sample || line.operands.empty()) return RunSample(line);
+  if (line.sample) return RunSample(line);
+  if (line.operands.empty())
+    throw UsageError("no script given (--sample replays the built-in one)");
   return RunSingle(line);
 }
 

@@ -18,7 +18,9 @@
 #include "names.h"
 #include "records.h"
 #include "script_fault.h"
+#include "settings.h"
 #include "values.h"
+#include "wording.h"
 
 namespace wmlreplay {
 namespace {
@@ -152,7 +154,7 @@ MakeCall PreparePictureStream(Arguments& in) {
     const uint32_t given = in.UInt("size");
     if (bytes != nullptr && given > bytes->size())
       throw ScriptFault(in.path() / "size", "is " + std::to_string(given) + " but \"data\" holds " +
-                                                std::to_string(bytes->size()) + " bytes");
+                                                Counted(bytes->size(), "byte"));
     size = given;
   }
   const auto format = static_cast<IMF_FORMAT>(in.Int("format"));
@@ -360,6 +362,10 @@ void ReadSettings(const Json& root, Script& script) {
   if (!settings.is_object())
     throw ScriptFault(path, "expected an object of NAME: value, got " + Describe(settings));
   for (const auto& element : settings.items()) {
+    const std::vector<std::string> known = LibrarySettingNames();
+    if (std::find(known.begin(), known.end(), element.key()) == known.end())
+      throw ScriptFault(path / element.key(),
+                        "unknown setting of the library" + DidYouMean(element.key(), known));
     script.settings.emplace_back(element.key(), ReadInt32(element.value(), path / element.key()));
   }
 }
@@ -387,6 +393,10 @@ std::string Script::Where(const ScriptCall& call) const {
   std::string where = sourceName;
   if (call.line > 0) where += ":" + std::to_string(call.line);
   return where + ": calls[" + std::to_string(call.index) + "] " + call.name;
+}
+
+std::vector<std::string> LibrarySettingNames() {
+  return std::vector<std::string>(std::begin(kLibrarySettings), std::end(kLibrarySettings));
 }
 
 std::vector<std::string> ExportNames() {

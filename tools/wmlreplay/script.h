@@ -91,6 +91,8 @@ Script ReadScriptFile(const std::filesystem::path& path);
 
 // The names of the 28 exports, in the order of wmlwriter.h.
 std::vector<std::string> ExportNames();
+// The names of the host settings that the library reads.
+std::vector<std::string> LibrarySettingNames();
 
 }  // namespace wmlreplay
 
