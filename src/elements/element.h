@@ -18,7 +18,9 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 
+#include "elements/fields.h"
 #include "elements/xml.h"
 #include "host/host.h"
 
@@ -220,8 +222,10 @@ class OnOffElement : public Element {
   explicit OnOffElement(const char* qualifiedName) : Element(qualifiedName) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return value == 0 || value == 1; }
-  bool operator==(const OnOffElement& other) const { return value == other.value; }
+  auto Fields() const { return std::tie(value); }
 };
+static_assert(ListsEveryField<OnOffElement>(),
+              "OnOffElement has a member that Fields() leaves out: add it there");
 
 // A text: left out while empty.
 class TextValueElement : public Element {
@@ -231,8 +235,10 @@ class TextValueElement : public Element {
   explicit TextValueElement(const char* qualifiedName) : Element(qualifiedName) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return !value.empty(); }
-  bool operator==(const TextValueElement& other) const { return value == other.value; }
+  auto Fields() const { return std::tie(value); }
 };
+static_assert(ListsEveryField<TextValueElement>(),
+              "TextValueElement has a member that Fields() leaves out: add it there");
 
 // A whole number: left out at `Unset`, else written as the nearest value
 // that `Range` allows.
@@ -248,7 +254,7 @@ class IntegerElement : public Element {
     return node;
   }
   bool HasContent() const override { return value != Unset; }
-  bool operator==(const IntegerElement& other) const { return value == other.value; }
+  auto Fields() const { return std::tie(value); }
 };
 
 // A keyword: `value` is a code, written as the keyword at that place of the
@@ -266,7 +272,7 @@ class KeywordElement : public Element {
     return node;
   }
   bool HasContent() const override { return Keyword(Names, value) != nullptr; }
-  bool operator==(const KeywordElement& other) const { return value == other.value; }
+  auto Fields() const { return std::tie(value); }
 };
 
 #endif  // WMLWRITER_ELEMENTS_ELEMENT_H_

@@ -9,32 +9,12 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "elements/element.h"
-
-// Folds `value`'s hash into `seed`.
-template <typename T>
-void HashInto(size_t& seed, const T& value) {
-  seed ^= std::hash<T>()(value) + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
-}
-// Folds the hashes of all `values` into `seed`, in order.
-template <typename... Values>
-void HashAllInto(size_t& seed, const Values&... values) {
-  (HashInto(seed, values), ...);
-}
-// Folds whether a rarely set member was set, and then its `fields`, into
-// `seed`.
-template <typename T, typename... Fields>
-void HashMemberInto(size_t& seed, const RarelySet<T>& member, Fields... fields) {
-  const T* value = member.get();
-  HashInto(seed, value != nullptr);
-  if (value != nullptr) HashAllInto(seed, value->*fields...);
-}
 
 template <typename T>
 class GroupPool;
@@ -158,8 +138,8 @@ class SharedGroup {
 
 // The distinct values of one property group in a document, each held once
 // for every element that shares it (SharedGroup). A value in the pool is
-// never changed: the elements that hold it copy it before a change. T has
-// operator== and a SharingHash that equal values share.
+// never changed: the elements that hold it copy it before a change. T
+// lists its fields (fields.h), which give its equality and its hash.
 template <typename T>
 class GroupPool {
  public:
@@ -194,7 +174,7 @@ class GroupPool {
  private:
   template <typename Value>
   HeldGroup<T>* Find(Value&& value) {
-    const size_t hash = value.SharingHash();
+    const size_t hash = SharingHash(value);
     auto [at, end] = entries_.equal_range(hash);
     for (; at != end; ++at) {
       if (at->second->value == value) return at->second;

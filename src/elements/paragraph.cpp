@@ -44,11 +44,6 @@ LineSpacing LineSpacingOf(const Spacing& spacing) {
 
 }  // namespace
 
-bool Indentation::operator==(const Indentation& other) const {
-  return right == other.right && left == other.left && firstLine == other.firstLine &&
-         hanging == other.hanging;
-}
-
 bool Indentation::HasContent() const {
   return right != kUnset || left != kUnset || firstLine != kUnset || hanging != kUnset;
 }
@@ -61,11 +56,6 @@ xmlNodePtr Indentation::Write(WordProcessingMLDocument*, xmlNodePtr parent) cons
   SetIntAttr(node, "w:firstLine", firstLine, kNonNegative);
   SetIntAttr(node, "w:hanging", hanging, kNonNegative);
   return node;
-}
-
-bool Spacing::operator==(const Spacing& other) const {
-  return before == other.before && after == other.after && lineRule == other.lineRule &&
-         line == other.line && lineMultiple == other.lineMultiple;
 }
 
 // A line rule without a name counts for nothing.
@@ -86,11 +76,6 @@ xmlNodePtr Spacing::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
-bool Border::operator==(const Border& other) const {
-  return style == other.style && color == other.color && size == other.size &&
-         space == other.space && valueFirst == other.valueFirst;
-}
-
 // An unset style leaves only w:val out; a style code without a name leaves
 // out the edge.
 bool Border::HasContent() const {
@@ -109,21 +94,11 @@ xmlNodePtr Border::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
-bool ParagraphBorder::operator==(const ParagraphBorder& other) const {
-  return top == other.top && left == other.left && bottom == other.bottom && right == other.right;
-}
-
 bool ParagraphBorder::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:pBdr>: w:top w:left w:bottom w:right
 xmlNodePtr ParagraphBorder::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
-}
-
-bool FrameProperties::operator==(const FrameProperties& other) const {
-  return dropCap == other.dropCap && hAnchor == other.hAnchor && vAnchor == other.vAnchor &&
-         x == other.x && y == other.y && width == other.width && height == other.height &&
-         hSpace == other.hSpace && vSpace == other.vSpace && lines == other.lines;
 }
 
 // Codes without a name count for nothing.
@@ -156,18 +131,12 @@ xmlNodePtr FrameProperties::Write(WordProcessingMLDocument*, xmlNodePtr parent) 
   return node;
 }
 
-bool NumberingProperties::operator==(const NumberingProperties& other) const {
-  return level == other.level && numberingId == other.numberingId;
-}
-
 bool NumberingProperties::HasContent() const { return AnyHasContent(Members()); }
 
 // <w:numPr>: w:ilvl w:numId
 xmlNodePtr NumberingProperties::Write(WordProcessingMLDocument* document, xmlNodePtr parent) const {
   return WriteGroup(*this, document, parent, Members());
 }
-
-bool Tabs::operator==(const Tabs& other) const { return stops == other.stops; }
 
 // Stops that cannot be written (an alignment without a name) count for
 // nothing.
@@ -202,43 +171,6 @@ std::array<const Element*, 12> ParagraphProperties::Members() const {
 }
 
 bool ParagraphProperties::HasContent() const { return AnyHasContent(Members()); }
-
-bool ParagraphProperties::operator==(const ParagraphProperties& other) const {
-  return dropCapSize == other.dropCapSize && suppressIndentation == other.suppressIndentation &&
-         suppressFrame == other.suppressFrame && pageBreakBefore == other.pageBreakBefore &&
-         frame == other.frame && numbering == other.numbering && borders == other.borders &&
-         shading == other.shading && tabs == other.tabs && bidi == other.bidi &&
-         spacing == other.spacing && indentation == other.indentation &&
-         justification == other.justification && textAlignment == other.textAlignment &&
-         runProperties == other.runProperties;
-}
-
-// Every member counts, so that the many distinct paragraphs of a long list
-// (whose levels differ by a tab stop) do not crowd under a few hashes.
-size_t ParagraphProperties::SharingHash() const {
-  size_t seed = 0;
-  HashAllInto(seed, dropCapSize, suppressIndentation, suppressFrame, pageBreakBefore.value);
-  using Frame = FrameProperties;
-  HashMemberInto(seed, frame, &Frame::dropCap, &Frame::hAnchor, &Frame::vAnchor, &Frame::x,
-                 &Frame::y, &Frame::width, &Frame::height, &Frame::hSpace, &Frame::vSpace,
-                 &Frame::lines);
-  if (const NumberingProperties* n = numbering.get()) {
-    HashAllInto(seed, n->level.value, n->numberingId.value);
-  }
-  if (const ParagraphBorder* b = borders.get()) {
-    for (const Border* edge : {&b->top, &b->left, &b->bottom, &b->right}) {
-      HashAllInto(seed, edge->style, edge->color, edge->size, edge->space, edge->valueFirst);
-    }
-  }
-  HashMemberInto(seed, shading, &CellShading::pattern, &CellShading::color, &CellShading::fill);
-  for (const Tab& stop : tabs.stops) HashAllInto(seed, stop.position, stop.alignment, stop.leader);
-  HashMemberInto(seed, bidi, &Bidi::value);
-  HashAllInto(seed, spacing.before, spacing.after, spacing.lineRule, spacing.line,
-              spacing.lineMultiple, indentation.right, indentation.left, indentation.firstLine,
-              indentation.hanging, justification.value, textAlignment.value);
-  if (const RunProperties* mark = runProperties.get()) HashInto(seed, mark->SharingHash());
-  return seed;
-}
 
 // <w:pPr>: w:pageBreakBefore w:framePr w:numPr w:pBdr w:shd w:tabs w:bidi
 // w:spacing w:ind w:jc w:textAlignment w:rPr

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "elements/element.h"
@@ -61,8 +62,10 @@ class Indentation : public Element {
   Indentation() : Element("w:ind") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const Indentation& other) const;
+  auto Fields() const { return std::tie(right, left, firstLine, hanging); }
 };
+static_assert(ListsEveryField<Indentation>(),
+              "Indentation has a member that Fields() leaves out: add it there");
 
 // <w:spacing w:before w:after w:line w:lineRule/>. `before` is unset at
 // kUnsetMeasure, so 0 and -1 are written; the others at -1. Line rule
@@ -80,8 +83,10 @@ class Spacing : public Element {
   Spacing() : Element("w:spacing") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const Spacing& other) const;
+  auto Fields() const { return std::tie(before, after, lineRule, line, lineMultiple); }
 };
+static_assert(ListsEveryField<Spacing>(),
+              "Spacing has a member that Fields() leaves out: add it there");
 
 // One border edge, named by its owner ("w:top", "w:left", ...). Style 0, 1
 // and 3 "single", 2 "none", 4 "double", 5 "dashed", 6 "dotted"; colour
@@ -100,8 +105,10 @@ class Border : public Element {
       : Element(edgeName), valueFirst(writeValueFirst) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const Border& other) const;
+  auto Fields() const { return std::tie(style, color, size, space, valueFirst); }
 };
+static_assert(ListsEveryField<Border>(),
+              "Border has a member that Fields() leaves out: add it there");
 
 // <w:pBdr>: the edges top, left, bottom, right.
 class ParagraphBorder : public Element {
@@ -114,11 +121,13 @@ class ParagraphBorder : public Element {
   ParagraphBorder() : Element("w:pBdr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const ParagraphBorder& other) const;
+  auto Fields() const { return std::tie(top, left, bottom, right); }
 
  private:
   std::array<const Element*, 4> Members() const { return {&top, &left, &bottom, &right}; }
 };
+static_assert(ListsEveryField<ParagraphBorder>(),
+              "ParagraphBorder has a member that Fields() leaves out: add it there");
 
 // <w:framePr w:dropCap w:wrap w:hAnchor w:vAnchor w:x w:y w:w w:h w:hSpace
 // w:vSpace w:lines/>: a frame or a drop cap. Drop cap 0 "none", 1 "drop",
@@ -140,12 +149,16 @@ class FrameProperties : public Element {
   FrameProperties() : Element("w:framePr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const FrameProperties& other) const;
   bool IsDropCap() const { return dropCap == kDropCap || dropCap == kDropCapInMargin; }
+  auto Fields() const {
+    return std::tie(dropCap, hAnchor, vAnchor, x, y, width, height, hSpace, vSpace, lines);
+  }
 
   static constexpr int32_t kDropCap = 1;
   static constexpr int32_t kDropCapInMargin = 2;
 };
+static_assert(ListsEveryField<FrameProperties>(),
+              "FrameProperties has a member that Fields() leaves out: add it there");
 
 // <w:ilvl w:val/>: the list level; -1 unset.
 class NumberingLevel : public IntegerElement<kUnset> {
@@ -168,11 +181,13 @@ class NumberingProperties : public Element {
   NumberingProperties() : Element("w:numPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const NumberingProperties& other) const;
+  auto Fields() const { return std::tie(level, numberingId); }
 
  private:
   std::array<const Element*, 2> Members() const { return {&level, &numberingId}; }
 };
+static_assert(ListsEveryField<NumberingProperties>(),
+              "NumberingProperties has a member that Fields() leaves out: add it there");
 
 // <w:tabs>: the tab stops in insertion order, duplicates included.
 class Tabs : public Element {
@@ -184,8 +199,9 @@ class Tabs : public Element {
   void Add(const Tab& stop) { stops.push_back(stop); }
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const Tabs& other) const;
+  auto Fields() const { return std::tie(stops); }
 };
+static_assert(ListsEveryField<Tabs>(), "Tabs has a member that Fields() leaves out: add it there");
 
 // <w:pPr>: a copyable value group, its members declared in the order they
 // are written. The three leading fields are never written.
@@ -219,16 +235,21 @@ class ParagraphProperties : public Element {
   ParagraphProperties() : Element("w:pPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  // Equal when every member is; paragraphs with equal properties share
-  // them.
-  bool operator==(const ParagraphProperties& other) const;
-  // A hash of every member, equal for equal properties.
-  size_t SharingHash() const;
+  // Every member, in declaration order: paragraphs whose properties are
+  // equal in all of them share one copy.
+  auto Fields() const {
+    return std::tie(dropCapSize, suppressIndentation, suppressFrame, pageBreakBefore, frame,
+                    numbering, borders, shading, tabs, bidi, spacing, indentation, justification,
+                    textAlignment, runProperties);
+  }
 
  private:
   // The members in writing order; a suppressed member is null.
   std::array<const Element*, 12> Members() const;
 };
+static_assert(ListsEveryField<ParagraphProperties>(),
+              "ParagraphProperties, or a group it holds, has a member that its Fields() leaves "
+              "out: add the member there, or paragraphs that differ in it share one look");
 
 // <w:p>: its properties, then its runs, fields and inline objects in order.
 // Always written, even when empty. Destroying it destroys the children

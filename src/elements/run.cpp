@@ -39,15 +39,6 @@ xmlNodePtr RunFonts::Write(WordProcessingMLDocument*, xmlNodePtr parent) const {
   return node;
 }
 
-bool RunFonts::operator==(const RunFonts& other) const {
-  return ascii == other.ascii && hAnsi == other.hAnsi && eastAsia == other.eastAsia &&
-         cs == other.cs && complexScript == other.complexScript;
-}
-
-bool CellShading::operator==(const CellShading& other) const {
-  return pattern == other.pattern && color == other.color && fill == other.fill;
-}
-
 // A pattern without a name counts for nothing.
 bool CellShading::HasContent() const {
   return Keyword(kShadingPatternNames, pattern) != nullptr || color != kUnset || fill != kUnset;
@@ -82,37 +73,6 @@ std::array<const Element*, 15> RunProperties::Members(bool withSizeCs) const {
 
 // w:szCs alone makes no w:rPr.
 bool RunProperties::HasContent() const { return AnyHasContent(Members(false)); }
-
-bool RunProperties::operator==(const RunProperties& other) const {
-  return fonts == other.fonts && bold == other.bold && italic == other.italic &&
-         strike == other.strike && color == other.color && spacing == other.spacing &&
-         stretch == other.stretch && position == other.position && size == other.size &&
-         sizeCs == other.sizeCs && underline == other.underline && shading == other.shading &&
-         verticalAlignment == other.verticalAlignment && rtl == other.rtl &&
-         language == other.language;
-}
-
-// Every member counts, so that a document of many different looks does not
-// crowd them under a few hashes.
-size_t RunProperties::SharingHash() const {
-  auto name = [](const RarelySet<std::string>& font) {
-    return font.get() != nullptr ? std::string_view(*font.get()) : std::string_view();
-  };
-  size_t seed = 0;
-  HashAllInto(seed, std::string_view(fonts.ascii), name(fonts.hAnsi), name(fonts.eastAsia),
-              name(fonts.cs), fonts.complexScript);
-  HashAllInto(seed, bold.value, italic.value, color.value, size.value, sizeCs.value);
-  HashMemberInto(seed, strike, &Strike::value);
-  HashMemberInto(seed, spacing, &RunSpacing::value);
-  HashMemberInto(seed, stretch, &TextStretch::value);
-  HashMemberInto(seed, position, &VerticalPosition::value);
-  HashMemberInto(seed, underline, &UnderLine::value);
-  HashMemberInto(seed, shading, &CellShading::pattern, &CellShading::color, &CellShading::fill);
-  HashMemberInto(seed, verticalAlignment, &VerticalAlignment::value);
-  HashMemberInto(seed, rtl, &Rtl::value);
-  HashMemberInto(seed, language, &Language::value);
-  return seed;
-}
 
 // <w:rPr>: w:rFonts w:b w:i w:strike w:color w:spacing w:w w:position w:sz
 // w:szCs (complex-script fonts only) w:u w:shd w:vertAlign w:rtl w:lang

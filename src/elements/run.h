@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "elements/element.h"
@@ -66,8 +67,10 @@ class Color : public Element {
   Color() : Element("w:color") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return value != kUnset; }
-  bool operator==(const Color& other) const { return value == other.value; }
+  auto Fields() const { return std::tie(value); }
 };
+static_assert(ListsEveryField<Color>(),
+              "Color has a member that Fields() leaves out: add it there");
 
 // <w:spacing w:val/>: character spacing in twips, signed; unset is
 // kUnsetMeasure, so 0 and -1 are written.
@@ -129,8 +132,10 @@ class RunFonts : public Element {
   RunFonts() : Element("w:rFonts") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override { return !ascii.empty(); }
-  bool operator==(const RunFonts& other) const;
+  auto Fields() const { return std::tie(ascii, hAnsi, eastAsia, cs, complexScript); }
 };
+static_assert(ListsEveryField<RunFonts>(),
+              "RunFonts has a member that Fields() leaves out: add it there");
 
 // <w:shd w:val w:color w:fill/>: pattern 0 "clear", 1 "solid"; colour and
 // fill 0x00RRGGBB; each -1 when unset.
@@ -143,8 +148,10 @@ class CellShading : public Element {
   CellShading() : Element("w:shd") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const CellShading& other) const;
+  auto Fields() const { return std::tie(pattern, color, fill); }
 };
+static_assert(ListsEveryField<CellShading>(),
+              "CellShading has a member that Fields() leaves out: add it there");
 
 // <w:rPr>: a copyable value group. Members are declared in the order they
 // are written; w:szCs is written only for complex scripts and never makes a
@@ -172,15 +179,20 @@ class RunProperties : public Element {
   RunProperties() : Element("w:rPr") {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  // Equal when every member is; runs with equal properties share them.
-  bool operator==(const RunProperties& other) const;
-  // A hash of every member, equal for equal properties.
-  size_t SharingHash() const;
+  // Every member, in declaration order: runs whose properties are equal in
+  // all of them share one copy.
+  auto Fields() const {
+    return std::tie(fonts, bold, italic, strike, color, spacing, stretch, position, size, sizeCs,
+                    underline, shading, verticalAlignment, rtl, language);
+  }
 
  private:
   // The members in writing order; w:szCs is null unless `withSizeCs`.
   std::array<const Element*, 15> Members(bool withSizeCs) const;
 };
+static_assert(ListsEveryField<RunProperties>(),
+              "RunProperties, or a group it holds, has a member that its Fields() leaves out: "
+              "add the member there, or runs that differ in it share one look");
 
 // <w:t xml:space="preserve">text</w:t>; empty text writes nothing. With a
 // text of a few words it is one block of the elements' heap.
@@ -228,10 +240,9 @@ class Tab : public Element {
       : Element("w:tab"), alignment(stopAlignment), leader(stopLeader), position(stopPosition) {}
   xmlNodePtr Write(WordProcessingMLDocument* document, xmlNodePtr parent) const override;
   bool HasContent() const override;
-  bool operator==(const Tab& other) const {
-    return alignment == other.alignment && leader == other.leader && position == other.position;
-  }
+  auto Fields() const { return std::tie(alignment, leader, position); }
 };
+static_assert(ListsEveryField<Tab>(), "Tab has a member that Fields() leaves out: add it there");
 
 // <w:hyperlink r:id/>: the wrapper of one run of a hyperlink; empty id is
 // unset.

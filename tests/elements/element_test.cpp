@@ -200,8 +200,8 @@ struct Look : Element {
   int32_t value = 0;
   Look() : Element("w:look") {}
   bool operator==(const Look& other) const { return value == other.value; }
-  size_t SharingHash() const { return static_cast<size_t>(value % 2); }
 };
+size_t SharingHash(const Look& look) { return static_cast<size_t>(look.value % 2); }
 
 TEST(SharedGroup, ReadsTheEmptyValueUntilSet) {
   SharedGroup<Look> group;

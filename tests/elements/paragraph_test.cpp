@@ -360,10 +360,10 @@ TEST(ParagraphProperties, DifferWhenAnyOneMemberDiffers) {
     EXPECT_FALSE(changed == empty) << "change " << i;
     // Nor share a hash, or a long list of distinct paragraphs would crowd
     // under few.
-    EXPECT_NE(changed.SharingHash(), empty.SharingHash()) << "change " << i;
+    EXPECT_NE(SharingHash(changed), SharingHash(empty)) << "change " << i;
     const ParagraphProperties copy = changed;
     EXPECT_TRUE(copy == changed) << "change " << i;
-    EXPECT_EQ(copy.SharingHash(), changed.SharingHash()) << "change " << i;
+    EXPECT_EQ(SharingHash(copy), SharingHash(changed)) << "change " << i;
   }
   ParagraphProperties oneStop, otherLeader;
   oneStop.tabs.Add(Tab(720, 1, 1));

@@ -296,12 +296,12 @@ TEST(RunProperties, DifferWhenAnyOneMemberDiffers) {
     changes[i](changed);
     EXPECT_FALSE(changed == empty) << "change " << i;
     // Nor share a hash, or a document of many looks would crowd under few.
-    EXPECT_NE(changed.SharingHash(), empty.SharingHash()) << "change " << i;
+    EXPECT_NE(SharingHash(changed), SharingHash(empty)) << "change " << i;
     RunProperties full = base;
     changes[i](full);
     const RunProperties copy = full;
     EXPECT_TRUE(copy == full) << "change " << i;
-    EXPECT_EQ(copy.SharingHash(), full.SharingHash()) << "change " << i;
+    EXPECT_EQ(SharingHash(copy), SharingHash(full)) << "change " << i;
   }
   EXPECT_TRUE(RunProperties() == RunProperties());
 }
