@@ -78,17 +78,8 @@ Font FontOf(const _CHARFORMAT& format) {
 // run that names it (the first registration of a name wins, so a later run
 // in the same font has nothing to add).
 const std::string& RunFontName(const _CHARFORMAT& format) {
-  WordProcessingMLFonts& table = CurrentDocument().fonts;
   const std::u16string_view hostName(format.fontName != nullptr ? format.fontName : u"");
-  for (const WordProcessingMLFonts::HostFont& last : table.lastRunFonts) {
-    if (last.known && last.hostName == hostName) return last.name;
-  }
-  const Font font = FontOf(format);
-  table.AddFont(font);
-  WordProcessingMLFonts::HostFont& taken = table.lastRunFonts[table.nextRunFont];
-  table.nextRunFont = (table.nextRunFont + 1) % table.lastRunFonts.size();
-  taken = {true, std::u16string(hostName), font.fontName};
-  return taken.name;
+  return CurrentDocument().fonts.RunFontName(hostName, [&format] { return FontOf(format); });
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <libxml/tree.h>
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "elements/element.h"
+#include "elements/recently_seen.h"
 
 template <typename T>
 class GroupPool;
@@ -159,15 +159,10 @@ class GroupPool {
   // until the pool ends.
   template <typename Value>
   HeldGroup<T>* Intern(Value&& value) {
-    // Most runs look like one of the last few, and comparing with them
-    // costs less than hashing.
-    for (HeldGroup<T>* held : recent_) {
-      if (held != nullptr && held->value == value) return held;
-    }
-    HeldGroup<T>* held = Find(std::forward<Value>(value));
-    recent_[nextRecent_] = held;
-    nextRecent_ = (nextRecent_ + 1) % recent_.size();
-    return held;
+    // Most runs look like one of the last few.
+    const auto same = [&value](const HeldGroup<T>* held) { return held->value == value; };
+    if (HeldGroup<T>* const* seen = recent_.Find(same)) return *seen;
+    return recent_.Keep(Find(std::forward<Value>(value)));
   }
   size_t size() const { return entries_.size(); }
 
@@ -187,9 +182,8 @@ class GroupPool {
 
   // By their SharingHash.
   std::unordered_multimap<size_t, HeldGroup<T>*> entries_;
-  // The values found last, the oldest at nextRecent_.
-  std::array<HeldGroup<T>*, 4> recent_{};
-  size_t nextRecent_ = 0;
+  // The values found last.
+  RecentlySeen<HeldGroup<T>*> recent_;
 };
 
 #endif  // WMLWRITER_ELEMENTS_GROUP_SHARING_H_

@@ -1,26 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "elements/part_arena.h"
 
+#include "elements/hashing.h"
+
 namespace {
-
-uint64_t Mix(uint64_t bits) {
-  bits ^= bits >> 33;
-  bits *= 0xff51afd7ed558ccdULL;
-  bits ^= bits >> 33;
-  return bits;
-}
-
-uint64_t HashText(const char* text, size_t length) {
-  uint64_t hash = Mix(length + 0x9E3779B97F4A7C15ULL);
-  for (; length >= 8; text += 8, length -= 8) {
-    uint64_t word;
-    std::memcpy(&word, text, 8);
-    hash = Mix(hash ^ word);
-  }
-  uint64_t tail = 0;
-  for (size_t i = 0; i < length; ++i) tail |= uint64_t{static_cast<uint8_t>(text[i])} << (8 * i);
-  return Mix(hash ^ tail);
-}
 
 // A text of at most kShortText bytes as two words, read without going past
 // its end: two overlapping loads, or for the shortest its first, middle
@@ -48,11 +31,6 @@ ShortKey KeyOf(const char* text, size_t length) {
   return {byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16, 0};
 }
 
-// Enough for the open addressing below: the table index takes the top
-// bits of the product.
-uint64_t HashPointer(const void* pointer) {
-  return (reinterpret_cast<uintptr_t>(pointer) >> 3) * 0x9E3779B97F4A7C15ULL;
-}
 template <size_t kSize>
 size_t SlotOf(uint64_t hash) {
   static_assert((kSize & (kSize - 1)) == 0, "table sizes are powers of two");
@@ -106,8 +84,8 @@ xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* share
   // Most values are short: their two words are their hash and compare
   // them; a longer one is hashed whole, and its words only screen.
   ShortKey key = KeyOf(value, length > kShortText ? 8 : length);
-  uint64_t hash = length > kShortText ? HashText(value, length)
-                                      : Mix(Mix(key.head ^ (length << 56)) ^ key.tail);
+  uint64_t hash = length > kShortText ? HashBytes(value, length)
+                                      : MixBits(MixBits(key.head ^ (length << 56)) ^ key.tail);
   for (size_t probe = hash % kSharedValues;; probe = (probe + 1) % kSharedValues) {
     SharedValue& slot = values_[probe];
     if (slot.node == nullptr) {
@@ -133,8 +111,10 @@ xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* share
 // the table is full.
 PartArena::SharedList* PartArena::FindList(xmlAttrPtr prefix, const xmlChar* name,
                                            xmlNodePtr value) {
-  uint64_t hash = HashPointer(prefix) ^ (HashPointer(name) >> 7) ^ (HashPointer(value) >> 13);
-  hash *= 0xff51afd7ed558ccdULL;
+  size_t hash = 0;
+  HashInto(hash, prefix);
+  HashInto(hash, name);
+  HashInto(hash, value);
   for (size_t probe = SlotOf<kSharedLists>(hash);; probe = (probe + 1) % kSharedLists) {
     SharedList& slot = lists_[probe];
     if (slot.list == nullptr) {

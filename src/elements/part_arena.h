@@ -32,6 +32,7 @@
 #include <new>
 #include <vector>
 
+#include "elements/hashing.h"
 #include "memory/block_arena.h"
 
 static_assert(offsetof(xmlNode, nsDef) == offsetof(xmlNode, properties) + sizeof(void*),
@@ -152,8 +153,8 @@ class PartArena {
   static constexpr size_t kInsideText = 2 * sizeof(void*);
   // Room for every name of the model, so that few of them share a slot:
   // a part with 256 slots looked up three times as many names. The slot is
-  // the top bits of the address times a large odd number, which mix all
-  // of its bits: the constant names lie close together.
+  // the top bits of the mixed address, which depend on all of its bits:
+  // the constant names lie close together.
   static constexpr int kCachedNameBits = 10;
   static constexpr size_t kCachedNames = size_t{1} << kCachedNameBits;
   static constexpr size_t kSharedValues = 1024;
@@ -182,7 +183,7 @@ class PartArena {
   // text is compared all the same, as an address may be reused.
   const xmlChar* Name(const char* name) {
     uintptr_t address = reinterpret_cast<uintptr_t>(name);
-    CachedName& cached = names_[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kCachedNameBits)];
+    CachedName& cached = names_[MixBits(address) >> (64 - kCachedNameBits)];
     if (cached.address == name &&
         std::strcmp(name, reinterpret_cast<const char*>(cached.name)) == 0) {
       return cached.name;
