@@ -261,36 +261,8 @@ class PartWriter {
       PutBeyondBuffer(bytes, length);
       return;
     }
-    char* to = buffer_.get() + used_;
+    std::memcpy(buffer_.get() + used_, bytes, length);
     used_ += length;
-    // Most pieces are names and short values: copied without a call.
-    if (length <= 16) {
-      CopyShort(to, bytes, length);
-      return;
-    }
-    std::memcpy(to, bytes, length);
-  }
-
-  // Two overlapping words of 8 or 4 bytes, or the first, middle and last
-  // byte.
-  static void CopyShort(char* to, const char* bytes, size_t length) {
-    if (length >= 8) {
-      uint64_t head, tail;
-      std::memcpy(&head, bytes, 8);
-      std::memcpy(&tail, bytes + length - 8, 8);
-      std::memcpy(to, &head, 8);
-      std::memcpy(to + length - 8, &tail, 8);
-    } else if (length >= 4) {
-      uint32_t head, tail;
-      std::memcpy(&head, bytes, 4);
-      std::memcpy(&tail, bytes + length - 4, 4);
-      std::memcpy(to, &head, 4);
-      std::memcpy(to + length - 4, &tail, 4);
-    } else if (length > 0) {
-      to[0] = bytes[0];
-      to[length / 2] = bytes[length / 2];
-      to[length - 1] = bytes[length - 1];
-    }
   }
 
   void PutBeyondBuffer(const char* bytes, size_t length) {
