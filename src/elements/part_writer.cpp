@@ -107,7 +107,6 @@ class PartWriter {
 
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
-  static constexpr size_t kCachedNames = 512;
   // The characters that libxml2 escapes in text, and in attribute values.
   static constexpr char kTextEscapes[] = "<>&\r";
   static constexpr char kAttributeEscapes[] = "<>&\r\"\t\n";
@@ -188,12 +187,7 @@ class PartWriter {
       Put(Chars(ns->prefix));
       PutLiteral(":");
     }
-    // A part's names are interned and never change while it is written,
-    // so the length of each is measured once.
-    uintptr_t address = reinterpret_cast<uintptr_t>(name);
-    CachedName& cached = names_[(address ^ (address >> 9)) % kCachedNames];
-    if (cached.name != name) cached = {name, std::strlen(Chars(name))};
-    Put(Chars(name), cached.length);
+    Put(Chars(name));
   }
 
   // A value in double quotes; one holding a double quote in single quotes,
@@ -286,18 +280,12 @@ class PartWriter {
     if (!output_(context_, bytes, length)) failed_ = true;
   }
 
-  struct CachedName {
-    const xmlChar* name;
-    size_t length;
-  };
-
   XmlOutput output_;
   void* context_;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
   size_t flushes_ = 0;
   bool failed_ = false;
-  CachedName names_[kCachedNames] = {};
 };
 
 }  // namespace
