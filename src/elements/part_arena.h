@@ -78,25 +78,17 @@ class PartArena {
     return NewTextNodeIn(arena_, document, text, length);
   }
 
-  // A text node of `document` that holds the `length` bytes at `text`
-  // themselves instead of a copy, not yet linked. It keeps their length
-  // in its _private, for the serialiser (HeldLength): a held text is long.
-  // REQUIRES: a zero byte follows the text, and the text stays unchanged
-  // as long as the node.
-  xmlNodePtr NewTextNodeHolding(xmlDoc* document, const char* text, size_t length) {
+  // A text node of `document` that holds the zero-terminated `text` itself
+  // instead of a copy, not yet linked.
+  // REQUIRES: the text stays unchanged as long as the node.
+  xmlNodePtr NewTextNodeHolding(xmlDoc* document, const char* text) {
     auto* node = New<xmlNode>();
     node->type = XML_TEXT_NODE;
     node->name = xmlStringText;
     node->doc = document;
     // Read only: the part's nodes are never changed once made.
     node->content = reinterpret_cast<xmlChar*>(const_cast<char*>(text));
-    node->_private = reinterpret_cast<void*>(static_cast<uintptr_t>(length));
     return node;
-  }
-  // The length of the text of `node` when it holds it (NewTextNodeHolding),
-  // else 0.
-  static size_t HeldLength(const xmlNode* node) {
-    return static_cast<size_t>(reinterpret_cast<uintptr_t>(node->_private));
   }
 
   // Appends the attribute `name` with `value` (none for null) to the

@@ -85,8 +85,7 @@ class PartWriter {
         PutLiteral("/>");
       } else if (node->type == XML_TEXT_NODE && node->content != nullptr) {
         if (node->name == xmlStringTextNoenc) {
-          size_t held = PartArena::HeldLength(node);
-          Put(Chars(node->content), held != 0 ? held : std::strlen(Chars(node->content)));
+          Put(Chars(node->content));
         } else {
           PutEscaped(Chars(node->content), kTextEscapes);
         }

@@ -88,8 +88,7 @@ void SetText(xmlNodePtr node, std::string_view raw) {
 
 void AppendMarkup(xmlNodePtr parent, const std::string& markup) {
   if (parent == nullptr || markup.empty()) return;
-  xmlNodePtr node =
-      PartArena::Of(parent->doc).NewTextNodeHolding(parent->doc, markup.c_str(), markup.size());
+  xmlNodePtr node = PartArena::Of(parent->doc).NewTextNodeHolding(parent->doc, markup.c_str());
   // libxml2's name for text that is written without escaping.
   node->name = xmlStringTextNoenc;
   AppendChild(parent, node);
