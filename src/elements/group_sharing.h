@@ -29,10 +29,9 @@ struct WrittenGroup {
 // Writes `group` below `parent`: the first two times through its Write,
 // keeping the XML of the second in `memo`, later times that XML as it
 // stands. A group written once, as most of a long list's paragraphs are,
-// costs nothing more. For a group whose value never changes and whose XML
-// does not depend on the part it is written in.
-// REQUIRES: the XML kept in `memo` stays as it is until the part is
-// written and freed (the part's nodes hold it, not a copy).
+// costs nothing more. For a group whose value never changes.
+// REQUIRES: the group's XML and `memo` follow the rules of markup given
+// again (xml.h).
 void WriteRemembered(const Element& group, WordProcessingMLDocument* document, xmlNodePtr parent,
                      WrittenGroup& memo);
 
@@ -106,7 +105,7 @@ class SharedGroup {
 
   // Writes the value below `parent`. A value of a pool writes its nodes
   // once and then gives their XML again: it never changes, and equal groups
-  // write equal XML. For groups whose XML does not depend on the part.
+  // write equal XML. For groups whose XML may be given again (xml.h).
   void WriteRemembering(WordProcessingMLDocument* document, xmlNodePtr parent) const {
     if (written() == nullptr) {
       (**this).Write(document, parent);

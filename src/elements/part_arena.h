@@ -15,9 +15,9 @@
 //   never changed (an attribute added later goes to a private copy), and
 //   each attribute of it has for parent the element that made the list
 //   first (which a part written block by block has freed by then: the
-//   serialiser reads no attribute's parent). The _private of a shared
-//   list's first attribute marks it so and holds the list's text as the
-//   serialiser writes it: every element that has the list writes it alike.
+//   serialiser reads no attribute's parent). A shared list's first
+//   attribute marks it so and holds the list's text as the serialiser
+//   writes it (TextOf): every element that has the list writes it alike.
 // The tree reads and serialises like any libxml2 tree, attribute by
 // attribute; libxml2 frees none of it.
 #ifndef WMLWRITER_ELEMENTS_PART_ARENA_H_
@@ -44,10 +44,19 @@ class PartArena {
   PartArena(const PartArena&) = delete;
   PartArena& operator=(const PartArena&) = delete;
 
+  // A document's _private holds its arena; these three are the only code
+  // that touches it.
+  // Gives `document` a new arena, for its dictionary.
+  static void AttachNew(xmlDoc* document) { document->_private = new PartArena(document->dict); }
   // The arena of a part document.
   // REQUIRES: `document` was made by NewPartDocument (xml.h).
   static PartArena& Of(const xmlDoc* document) {
     return *static_cast<PartArena*>(document->_private);
+  }
+  // Takes the arena off `document` and destroys it with every node it holds.
+  static void DestroyOf(xmlDoc* document) {
+    delete static_cast<PartArena*>(document->_private);
+    document->_private = nullptr;
   }
 
   // A zeroed libxml2 structure.
@@ -101,7 +110,9 @@ class PartArena {
     const char* bytes;
     size_t length;
   };
-  // The text of `list` when it is a shared list, else null.
+  // The text of `list` when it is a shared list, else null: the _private
+  // of a list's first attribute holds it, and only this and the arena's
+  // AddAttribute touch it.
   static ListText* TextOf(const xmlAttr* list) { return static_cast<ListText*>(list->_private); }
   // Fills the text of a shared list with a copy of `length` bytes of
   // `bytes`, kept as long as the list.

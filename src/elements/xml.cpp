@@ -33,15 +33,13 @@ bool SamePrefix(const xmlNs* declared, const char* prefix) {
 
 void FreeXmlDocument(xmlDoc* document) {
   if (document == nullptr) return;
-  // Every node below the document lives in the part's arena: detach them
-  // so that xmlFreeDoc frees only the document, its strings and its
-  // dictionary, then release the arena.
-  auto* arena = static_cast<PartArena*>(document->_private);
+  // Every node below the document lives in the part's arena: release the
+  // arena, detach them so that xmlFreeDoc frees only the document, its
+  // strings and its dictionary.
+  PartArena::DestroyOf(document);
   document->children = nullptr;
   document->last = nullptr;
-  document->_private = nullptr;
   xmlFreeDoc(document);
-  delete arena;
 }
 
 UniqueXmlDoc NewPartDocument(const char* rootName) {
@@ -49,7 +47,7 @@ UniqueXmlDoc NewPartDocument(const char* rootName) {
   if (!document) throw std::bad_alloc();
   document->dict = xmlDictCreate();
   if (document->dict == nullptr) throw std::bad_alloc();
-  document->_private = new PartArena(document->dict);
+  PartArena::AttachNew(document.get());
   xmlNodePtr root = NewChild(reinterpret_cast<xmlNodePtr>(document.get()), rootName);
   if (root == nullptr) throw std::bad_alloc();
   return document;

@@ -8,11 +8,26 @@
 // the document, and shares attribute values and equal attribute lists
 // between the elements that have them (part_arena.h says how); an
 // attribute's parent is then the first element that had its list.
-// REQUIRES: every node given to the functions below belongs to a part
-// document (NewPartDocument), whose nodes are created through these
-// functions only and never unlinked, replaced, changed or freed one by one
-// (xmlUnlinkNode, xmlFreeNode, xmlNodeSetContent, xmlSetProp, ...): free the
-// whole document with FreeXmlDocument (UniqueXmlDoc does).
+//
+// The rules of a part document, which every node given to the functions
+// below belongs to (NewPartDocument), and which the arena, the serialiser
+// (part_writer.h) and the shared property groups (group_sharing.h) rely on:
+// - Its nodes are created through these functions only, and no libxml2
+//   call may unlink, replace, change or free a node one by one
+//   (xmlUnlinkNode, xmlFreeNode, xmlNodeSetContent, xmlSetProp, ...): the
+//   nodes share their values and attribute lists. The whole document is
+//   freed with FreeXmlDocument (UniqueXmlDoc does).
+// - libxml2's _private slots are the arena's: the document's holds its
+//   arena, and the first attribute of a shared attribute list holds the
+//   list's serialised text (part_arena.h, one accessor each). No other
+//   code reads or sets the _private of a part document or of its nodes.
+// - Markup given again (AppendMarkup) is held by the part's nodes, not
+//   copied: the kept XML outlives the part's nodes, unchanged until the
+//   part is written and freed.
+// - The XML given again must not depend on the part: a run's or a
+//   paragraph's properties, written once in one part, are given again in
+//   every part of the document, so they may hold no relationship id or
+//   anything else that one part has and another has not.
 #ifndef WMLWRITER_ELEMENTS_XML_H_
 #define WMLWRITER_ELEMENTS_XML_H_
 
@@ -51,8 +66,8 @@ void SetText(xmlNodePtr node, std::string_view raw);
 // the XML of nodes written before, given again. The node holds the text
 // itself, not a copy, since most runs and paragraphs of a document give
 // one of a few remembered texts.
-// REQUIRES: `markup` is well-formed element content and stays unchanged
-// until the part is written and freed.
+// REQUIRES: `markup` is well-formed element content, zero-terminated, and
+// follows the rules of markup given again above.
 void AppendMarkup(xmlNodePtr parent, const std::string& markup);
 
 // Moves the children of `parent` from `first` to the last one so that they

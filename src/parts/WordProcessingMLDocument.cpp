@@ -120,17 +120,6 @@ WordProcessingMLFooter& WordProcessingMLDocument::AddFooterPart(_LE_WHEREVISIBLE
   return footer;
 }
 
-UniqueXmlDoc WordProcessingMLDocument::BuildXml(WordProcessingMLDocument* document,
-                                                opcContainer* container, opcPart* part) {
-  UniqueXmlDoc xml = NewPartDocument("w:document");
-  {
-    const HyperlinkScope linksOfThisPart(hyperlinks);
-    body.Write(document, xmlDocGetRootElement(xml.get()));
-  }
-  SaveOtherParts(document, container, part);
-  return xml;
-}
-
 bool WordProcessingMLDocument::WriteXml(WordProcessingMLDocument* document, opcContainer* container,
                                         opcPart* part, XmlOutput output, void* context) {
   UniqueXmlDoc xml = NewPartDocument("w:document");

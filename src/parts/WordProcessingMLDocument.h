@@ -88,14 +88,10 @@ class WordProcessingMLDocument : public WordProcessingMLPart {
   WordProcessingMLHeader& AddHeaderPart(_LE_WHEREVISIBLE where, Section& section);
   WordProcessingMLFooter& AddFooterPart(_LE_WHEREVISIBLE where, Section& section);
 
-  // <w:document> with the body; saves every other part and relationship
-  // on the way.
-  UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
-                        opcPart* part) override;
-  // What BuildXml and the base's serialising give, without holding the
-  // whole tree: each block of the body is written, serialised into
-  // `output` and destroyed before the next (generation ends the document).
-  // Saves the same parts and relationships on the way.
+  // <w:document> with the body, without holding the whole tree: each block
+  // of the body is written, serialised into `output` and destroyed before
+  // the next (generation ends the document). Saves every other part and
+  // relationship on the way (SaveOtherParts).
   bool WriteXml(WordProcessingMLDocument* document, opcContainer* container, opcPart* part,
                 XmlOutput output, void* context) override;
 

@@ -55,9 +55,12 @@ class WordProcessingMLPart : public Element {
   WordProcessingMLPart() : Element(nullptr) {}
 
   // The part's XML, with its root created by NewPartDocument. `part` is this
-  // part's handle in the container.
-  virtual UniqueXmlDoc BuildXml(WordProcessingMLDocument* document, opcContainer* container,
-                                opcPart* part) = 0;
+  // part's handle in the container. A part that writes its XML while it
+  // builds it (the main document overrides WriteXml) builds none.
+  virtual UniqueXmlDoc BuildXml(WordProcessingMLDocument* /*document*/, opcContainer* /*container*/,
+                                opcPart* /*part*/) {
+    return nullptr;
+  }
   // Builds the part's XML and serialises it through `output`, declaring the
   // namespaces on its root; false when the output failed. The main document
   // writes its body while it builds it.
