@@ -40,10 +40,17 @@ struct HasFields : std::false_type {};
 template <typename T>
 struct HasFields<T, std::void_t<decltype(std::declval<const T&>().Fields())>> : std::true_type {};
 
-// Equal when every listed field is.
+// Equal when every listed field is, compared in order up to the first
+// that differs (a fold, which the compiler inlines where a tuple's
+// comparison would stay a call for each group).
 template <typename T, typename = std::enable_if_t<HasFields<T>::value>>
 bool operator==(const T& one, const T& other) {
-  return one.Fields() == other.Fields();
+  return std::apply(
+      [&other](const auto&... ones) {
+        return std::apply([&ones...](const auto&... others) { return ((ones == others) && ...); },
+                          other.Fields());
+      },
+      one.Fields());
 }
 template <typename T, typename = std::enable_if_t<HasFields<T>::value>>
 bool operator!=(const T& one, const T& other) {

@@ -111,10 +111,13 @@ xmlNodePtr PartArena::ValueNode(xmlDoc* document, const char* value, bool* share
 // the table is full.
 PartArena::SharedList* PartArena::FindList(xmlAttrPtr prefix, const xmlChar* name,
                                            xmlNodePtr value) {
-  size_t hash = 0;
-  HashInto(hash, prefix);
-  HashInto(hash, name);
-  HashInto(hash, value);
+  // The three addresses turned apart, so that they cannot cancel, and
+  // mixed once.
+  const auto bits = [](const void* address, int turn) {
+    const auto word = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(address));
+    return turn == 0 ? word : (word << turn) | (word >> (64 - turn));
+  };
+  const uint64_t hash = MixBits(bits(prefix, 0) ^ bits(name, 21) ^ bits(value, 42));
   for (size_t probe = SlotOf<kSharedLists>(hash);; probe = (probe + 1) % kSharedLists) {
     SharedList& slot = lists_[probe];
     if (slot.list == nullptr) {
