@@ -271,6 +271,10 @@ struct _TABLEFORMAT {
 // One cell of a table row; 88 bytes. The host's grid coordinates describe
 // merged cells: a cell whose originRow is the row's rowIndex and whose
 // originColumn is its firstColumn is the one that receives content.
+//
+// Border styles of a cell, unlike a paragraph's: -1 no line on that edge,
+// 0 and 1 single, 2 none (the edge is written without a line), 3 single,
+// 4 double, 5 dashed, 6 dotted; any other code no line on that edge.
 struct _TABLECELLFORMAT {
   int32_t originRow;           // grid row in which the (possibly merged) cell starts
   uint8_t reserved_0x04_[4];   // not read by the library
@@ -279,7 +283,7 @@ struct _TABLECELLFORMAT {
   int32_t originColumn;        // grid column in which the cell's content starts
   int32_t width;               // twips
   int32_t verticalAlignment;   // 0 top, 1 center, 2 bottom
-  int32_t topBorderStyle;      // border style code (2 or less none, 3 single, 4 double, ...)
+  int32_t topBorderStyle;      // border style code; see above
   int32_t topBorderWidth;      // twips
   uint32_t topBorderColor;     // COLORREF
   int32_t bottomBorderStyle;   // border style code
@@ -705,46 +709,211 @@ static_assert(sizeof(_DOCPROPS) == 24, "_DOCPROPS is 24 bytes");
 #undef WMLWRITER_FIELD_AT_
 
 // ----- The 28 exports -----
+//
+// The library keeps one document under construction and a stack of the
+// containers the host has opened (section, header or footer, paragraph,
+// table, cell, text box, a picture that waits for its bytes). Each Add call
+// puts what it adds into the container on top of that stack ("on top"
+// below) and an opening call opens its new container on top; the matching
+// exit closes it. What has no place on top is dropped without an error, and
+// an exit that finds another container on top closes nothing; with the
+// host setting Global.OOXMLReportDropped = 1 each such drop leaves one
+// error record MAVERR_CONTENT_DROPPED whose text names the export and the
+// reason. A dropped container still takes an entry on the stack, so that
+// its exit matches, and what goes into it is dropped with it.
+//
+// Every export throws MAVERR_FAILED, and leaves one error record
+// MAVERR_EXPORT_FAILED ("AddPicture: paragraphFormat is null"), when:
+// - it is called from a thread other than the one that created the
+//   document under construction, or while another call is running: the
+//   document is left as it was;
+// - no document is under construction (every export but
+//   CreateOOXMLDocument);
+// - an input listed under "Throws" below is given, or memory runs out, or
+//   the package cannot take a part: the document is destroyed, and the
+//   next call that needs a document throws too.
+// Records are read during the call only; an export writes into a host
+// record only where "Writes back" says so.
+//
+// A picture waits for its bytes until AddPictureStream. Every export that
+// adds or closes something (all but CreateOOXMLDocument, SetEndSection,
+// SetHeaderEvenOdd, AddHyperLink, AddDocInfo and AddPictureStream) first
+// leaves out a picture that still waits (a drop): it is closed without an
+// image and writes nothing.
 
-// Starts a document for the target path (UTF-16), discarding an unfinished
-// one. False when the package could not be opened.
+// Starts a document for the target `path` (UTF-16): a file, or with a "*"
+// a host stream file (see the host guide). Discards an unfinished document
+// without writing it, with everything open, and the current hyperlink.
+// Reads the settings Global.MaxOOXMLMemFileSizeGB,
+// Global.OOXMLHeaderFooterTables and Global.OOXMLReportDropped for this
+// document. May be called at any time.
+// Returns false when `path` is null (no document is started, no record) or
+// the package cannot be opened (when its memory buffer cannot be had, with
+// the error record MAVERR_NO_MEMORY_FILE); do not go on with that document.
+// Throws: only as a refused call.
 WMLWRITER_API bool CreateOOXMLDocument(const char16_t* path);
-// Writes the document to its target and ends it. False when the target could
-// not be written.
+// Writes the document to its target and ends it, written or not; whatever
+// is still open is closed. Returns false when the target was not written,
+// with one error record: MAVERR_NO_MEMORY_FILE when the package is larger
+// than its memory buffer, MAVERR_TARGET_NOT_WRITTEN when the target cannot
+// be opened, written, synced, closed or put in place (the file that was
+// there before stays as it was).
 WMLWRITER_API bool GenerateOOXMLDocument();
 
+// Starts a section with the page setup of `format` at the end of the body;
+// the content that follows goes into it. May be called anywhere: it closes
+// whatever is open (paragraphs, tables, headers, text boxes), and a section
+// that SetEndSection marked is no longer the last. Columns beyond 45 are
+// dropped. Returns true.
+// Throws: `format` null; columnCount above 1 with columnsInfo null.
 WMLWRITER_API bool AddSection(_SECTIONFORMAT* format);
+// Marks the current (last) section as the last of the document; nothing
+// before the first section. May be called anywhere; closes nothing.
 WMLWRITER_API void SetEndSection();
+// Adds a header part to the current section for the pages that `where`
+// names (1 the first page, 4 even pages, any other value the other pages)
+// and opens it: the paragraphs, text boxes and rule lines that follow go
+// into it until ExitHeader. A header that the section had for the same
+// pages is no longer shown (a drop). May be called anywhere: what was open
+// stays open beneath it. Before the first AddSection it starts a default
+// section, which it does not open.
 WMLWRITER_API void AddHeader(_LE_WHEREVISIBLE where);
+// Closes the header on top; anything else on top: nothing (a drop).
 WMLWRITER_API void ExitHeader();
+// As AddHeader, for a footer part; closed by ExitFooter.
 WMLWRITER_API void AddFooter(_LE_WHEREVISIBLE where);
+// Closes the footer on top; anything else on top: nothing (a drop).
 WMLWRITER_API void ExitFooter();
+// Switches distinct even-page headers and footers on when the argument's
+// byte is 1 and off for any other byte; the last call wins. Anywhere.
 WMLWRITER_API void SetHeaderEvenOdd(bool evenOdd);
+// Colours every page of the current section (a default section before the
+// first AddSection) behind the text; a section without headers gets empty
+// ones that draw the colour. Anywhere.
+// Throws: `format` null.
 WMLWRITER_API void SetPageColor(_PAGECOLORFORMAT* format);
 
+// Opens a paragraph with the format of `format` (null: no properties) in
+// the section, header, footer, cell or text box on top. Objects that wait
+// for the next paragraph of a section or header (anchored pictures, text
+// boxes, rule lines) join it. Elsewhere (nothing open, an open paragraph,
+// a table rather than a cell) the paragraph is dropped; its list definition
+// and bullet font are registered all the same. Returns true.
+// Throws: a list paragraph (mask 0x080, numberingType not 0) with
+// bulletFormat null; tabCount above 0 with tabStops null.
 WMLWRITER_API bool AddParagraph(_PARAGRAPHFORMAT* format);
+// Closes the paragraph on top, or a dropped paragraph's entry; anything
+// else on top: nothing (a drop).
 WMLWRITER_API void ExitParagraph();
+// Adds a run of `text` (null: empty) with the look of `format` to the
+// paragraph on top; elsewhere the run is dropped. How tabs, line feeds and
+// control characters are written: see the host guide. A text of nothing
+// it can write gives its look to the paragraph mark. `paragraphFormat` is
+// the record that opened the paragraph; it is read only in a drop-cap
+// paragraph, whose first run with text is the letter: in a section the
+// text after it goes to a new paragraph of that format, in a cell or text
+// box the paragraph stays one paragraph without the frame, in a header or
+// footer the next run with text is tried again. Returns true.
+// Throws: `format` null; the letter of a drop cap with `paragraphFormat`
+// null (or with its bulletFormat or tabStops missing, as AddParagraph).
+// Writes back: for the letter of a drop cap, paragraphFormat->dropCapDone
+// = 1 and paragraphFormat->breakType = 2.
 WMLWRITER_API bool AddTextRun(const char16_t* text, _CHARFORMAT* format,
                               _PARAGRAPHFORMAT* paragraphFormat);
 
+// Adds a page-number field (whatever `code`) with the look of `format` to
+// the paragraph on top; elsewhere it is dropped (its font is registered all
+// the same). Returns true.
+// Throws: `format` null.
 WMLWRITER_API bool AddFieldCode(_LE_FIELDCODE code, _CHARFORMAT* format);
+// Makes link->address the current hyperlink: the runs after it with
+// _CHARFORMAT::flags bit 0x2000 join it, until the next AddHyperLink. An
+// empty or null address ends the link. With location 1 (2) the link is
+// related from the last header (footer) part, else from the body. Anywhere;
+// closes nothing.
+// Throws: `link` null.
 WMLWRITER_API void AddHyperLink(_HYPERLINKFORMAT* link);
+// Begins a form object in the paragraph on top: type 57 a check box,
+// 59 a text input (names are cut to 65 characters, a drop), 58 circled text
+// (the paragraph is centred, and the text box that holds it is drawn as an
+// oval); any other type adds an empty run. Elsewhere it is dropped. Returns
+// true.
+// Throws: `range` null.
 WMLWRITER_API bool AddFormObjectBegin(_RANGE* range);
+// Ends the form object in the paragraph on top; elsewhere it is dropped.
+// Returns true.
 WMLWRITER_API bool AddFormObjectEnd();
 
+// Opens a table in the cell, text box or section on top (or header or
+// footer, with the setting Global.OOXMLHeaderFooterTables = 1), after a
+// spacer paragraph when spaceBefore is above 20. In a right-to-left section
+// or text box its columns run from the right; a text box with vertical or
+// right-to-left text that takes a table is made horizontal. Elsewhere (an open paragraph, a
+// table, a header or footer by default) the table is dropped with all that
+// goes into it, and `format` is not read.
+// Throws: `format` null, or columnCount above 0 with columnWidths null,
+// when the table has a place.
 WMLWRITER_API void AddTable(_TABLEFORMAT* format);
+// Closes the table on top, or a dropped table's entry, and leaves
+// `spaceAfter` - 20 twips below it when it is above 20; anything else on top
+// (a cell not closed with ExitCell): nothing (a drop).
 WMLWRITER_API void ExitTable(long spaceAfter);
+// Adds a row with all its cells to the table on top and opens the row's
+// content cells (the cell whose originRow is the row's rowIndex and whose
+// originColumn is its firstColumn), the first one on top: give each its
+// content and ExitCell, from left to right. Without a table on top the row
+// is dropped, and each content cell still takes an entry for its ExitCell.
+// Throws: `format` null; cellCount above 0 with cells null.
 WMLWRITER_API void AddTableRow(_TABLEROWFORMAT* format);
+// Closes the cell on top, or a dropped cell's entry; anything else on top:
+// nothing (a drop).
 WMLWRITER_API void ExitCell();
 
+// Starts an inline picture of width x height twips in a paragraph of its
+// own with the format format->paragraphFormat, in the section, header,
+// footer, cell or text box on top; AddPictureStream gives it its bytes.
+// Elsewhere (an open paragraph included) the picture is dropped, and the
+// AddPictureStream that follows is taken by it.
+// Throws: `format` null; paragraphFormat null; that format's bulletFormat
+// or tabStops missing, as AddParagraph.
 WMLWRITER_API void AddPicture(_PICTUREFORMAT* format);
+// Starts a floating picture with a wrap polygon traced from its bands: in
+// the paragraph on top, in a new paragraph of the cell or section on top,
+// or in place of the text box on top (which is dropped with its content;
+// AddTextBoxFinished still closes its entry). A header or footer takes it
+// only inside a paragraph. Elsewhere it is dropped. AddPictureStream gives
+// it its bytes.
+// Throws: `format` null; scaleDenominatorX or scaleDenominatorY 0;
+// bandCount below 1 or bands null.
 WMLWRITER_API void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format);
+// Gives the picture on top its `size` bytes, of `format` (10 BMP, 18 PNG,
+// anything else JPEG), and closes it. The bytes are copied into the package
+// during the call, as a media part of their own. With a dropped picture on
+// top the bytes are not stored and its entry is closed; with anything else
+// on top nothing happens (a drop).
+// Throws: `data` null with `size` above 0; `size` of 2^32 or more.
 WMLWRITER_API void AddPictureStream(unsigned char* data, unsigned long size, IMF_FORMAT format);
 
+// Draws a positioned text box in the header or footer that is open (also
+// from inside one of its paragraphs), else in the current section (a
+// default section before the first AddSection), anchored at the next
+// paragraph added there, and opens it: the paragraphs and tables that
+// follow go into it until AddTextBoxFinished. It always has a place.
+// Returns true.
+// Throws: `box` null.
 WMLWRITER_API bool AddTextBox(_BOX* box);
+// Closes the text box on top, or the entry of one that a picture took the
+// place of; anything else on top: nothing (a drop).
 WMLWRITER_API void AddTextBoxFinished();
+// Draws a floating rule line where AddTextBox would draw a box, anchored
+// at the next paragraph added there. Opens nothing.
+// Throws: `line` null.
 WMLWRITER_API void AddRuleLine(_RuleLine* line);
 
+// Sets the document's title, subject, author, keywords, description and
+// category: each text given replaces the property (an empty one clears
+// it), a null one leaves it. Anywhere, any number of times.
+// Throws: `properties` null.
 WMLWRITER_API void AddDocInfo(_DOCPROPS* properties);
 
 #endif  // WMLWRITER_WMLWRITER_H_

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "api/page_colours.h"
+#include "api/pictures.h"
 #include "host/settings.h"
 
 namespace {
@@ -34,6 +35,9 @@ bool CreateOOXMLDocument(const char16_t* path) {
 bool GenerateOOXMLDocument() {
   return InExportFrame(ExportCall("GenerateOOXMLDocument"), [&] {
     WordProcessingMLDocument& document = CurrentDocument();
+    // A picture still waiting for its bytes writes nothing; the host hears
+    // of it as of any other.
+    AbandonWaitingPicture();
     SettleHeadersAndFooters(document);
     bool written = document.GeneratePackage();
     DiscardDocument();

@@ -611,6 +611,20 @@ TEST_F(DiagnosticsTest, AWellFormedDocumentReportsNothing) {
   EXPECT_TRUE(RecordTexts().empty());
 }
 
+// The generation leaves out a picture whose bytes never came, as any
+// other call does.
+TEST_F(DiagnosticsTest, APictureStillWaitingAtTheGenerationIsReported) {
+  wmlhost::SetSetting(kReportDropped, 1);
+  ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
+  Section();
+  InlinePicture();
+  Package package = GenerateTestDocument();
+  EXPECT_EQ(RecordTexts(),
+            Drop("GenerateOOXMLDocument: the picture's bytes did not come; the picture is left out "
+                 "(open: a picture that waits for its bytes)"));
+  EXPECT_EQ(package.XPathCount(kDocument, "//w:drawing"), 0);
+}
+
 // The setting is read when the document is created, and holds for it.
 TEST_F(DiagnosticsTest, TheSettingHoldsForTheDocumentItWasReadFor) {
   wmlhost::SetSetting(kReportDropped, 1);
