@@ -199,8 +199,9 @@ struct _BULLETFORMAT {
 // (lineSpacingRule, lineSpacing, lineSpacingPercent), 0x080 list numbering,
 // 0x100 break before (breakType), 0x200 the line spacing of a drop-cap
 // paragraph is recomputed.
-// extraMask: 0x01 borderFormat is valid, 0x04 the bullet comes from
-// bulletFormat, 0x20 shadingColor is valid.
+// extraMask: 0x01 borderFormat is valid; 0x04 a bullet (numberingType 1)
+// takes its glyph and font from bulletFormat (without it a bullet shows no
+// glyph); 0x20 shadingColor is valid.
 //
 // The library writes into this record in one case: when a drop-cap paragraph
 // is split, AddTextRun sets dropCapDone to 1 and breakType to 2.

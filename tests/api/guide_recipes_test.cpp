@@ -77,6 +77,16 @@ TEST_F(GuideRecipes, ABulletListNeedsItsBulletFormat) {
   EXPECT_EQ(LevelOfList(package, NumberingIdOf(package, 1), "w:rPr/w:rFonts/@w:ascii"), "Symbol");
 }
 
+TEST_F(GuideRecipes, ABulletWithoutItsMaskBitShowsNoGlyph) {
+  _BULLETFORMAT bullet = Bullet();
+  _PARAGRAPHFORMAT item = BulletItem(bullet);
+  item.extraMask = 0;
+  AddItem(item, u"no glyph");
+  Package package = Generate();
+  EXPECT_EQ(LevelOfList(package, NumberingIdOf(package, 1), "w:numFmt/@w:val"), "bullet");
+  EXPECT_EQ(LevelOfList(package, NumberingIdOf(package, 1), "w:lvlText/@w:val"), "");
+}
+
 TEST_F(GuideRecipes, ANumberedListCountsFromItsStartAndTheNextStartsAgain) {
   _BULLETFORMAT look = Bullet();
   AddItem(NumberedItem(look, 1), u"one");

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # A converter that supplies its own host runtime instead of libwmlhost: a
 # library of the same soname, libwmlhost.so.0, that defines the functions
-# of <wmlhost/runtime.h>, linked into the converter, serves libwmlwriter in
-# place of the stand-in. The converter writes a document through its own
+# of <wmlhost/runtime.h> under the symbol version WMLHOST_0.1, linked into
+# the converter, serves libwmlwriter in place of the stand-in. The converter writes a document through its own
 # file functions and receives the library's error record in its own
 # _kMavSetError.
 # Usage: own_runtime.sh LIBWMLWRITER INCLUDE_DIR WORK_DIR [EXTRA_CXXFLAGS]
@@ -156,9 +156,12 @@ int main() {
 }
 CPP
 
+# libwmlwriter asks for the runtime's functions by the version they have in
+# libwmlhost.
+echo 'WMLHOST_0.1 { global: *; };' >"$work/runtime.map"
 # shellcheck disable=SC2086
 g++ -std=c++17 -Wall -Wextra -Werror $extra -fPIC -shared -I"$include" -Wl,-soname,libwmlhost.so.0 \
-  "$work/runtime.cpp" -o "$work/own/libwmlhost.so.0"
+  -Wl,--version-script,"$work/runtime.map" "$work/runtime.cpp" -o "$work/own/libwmlhost.so.0"
 ln -s libwmlhost.so.0 "$work/own/libwmlhost.so"
 libdir=$(dirname "$library")
 # The converter names its own runtime first, so that the loader has a
@@ -169,7 +172,7 @@ g++ -std=c++17 -Wall -Wextra -Werror $extra -I"$include" "$work/converter.cpp" \
   -Wl,-rpath,"$work/own:$libdir" -o "$work/converter"
 
 cd "$work"
-output=$(./converter)
+output=$(./converter 2>&1)
 echo "$output"
 loaded=$(ldd ./converter | grep 'libwmlhost.so.0')
 case "$loaded" in
