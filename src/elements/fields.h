@@ -17,8 +17,10 @@
 // lays the listed fields out as the compiler does, after the Element base,
 // and compares the result with the group's size, for the group and for
 // every group it holds; a member that the list leaves out makes them
-// differ, unless it fits into room that alignment leaves unused (a bool
-// after a bool), which the tests through the exports catch.
+// differ. A member too small to change the size slips through, where it
+// fits into room that alignment leaves unused (an int32_t or a bool after
+// the value of an on/off switch, a bool after a bool): for the members
+// that the host's records set, the tests through the exports catch it.
 #ifndef WMLWRITER_ELEMENTS_FIELDS_H_
 #define WMLWRITER_ELEMENTS_FIELDS_H_
 
