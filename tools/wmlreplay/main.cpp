@@ -135,6 +135,25 @@ std::string RefusedOption(char** argv) {
   return argument.substr(0, argument.find('='));
 }
 
+// Why getopt_long refused `refused`: a value given to an option that takes
+// none, an abbreviation of several options, or a name it does not know.
+std::string RefusalOf(const std::string& refused) {
+  std::vector<std::string> names;
+  std::vector<std::string> abbreviated;
+  for (const option* each = kOptions; each->name != nullptr; ++each) {
+    const std::string name = std::string("--") + each->name;
+    if (name == refused) return refused + " takes no value";
+    if (refused.size() > 2 && name.rfind(refused, 0) == 0) abbreviated.push_back(name);
+    names.push_back(name);
+  }
+  if (abbreviated.size() > 1) {
+    std::string which;
+    for (const std::string& name : abbreviated) which += (which.empty() ? "" : ", ") + name;
+    return refused + " is short for more than one option (" + which + ")";
+  }
+  return "unknown option " + refused + wmlreplay::DidYouMean(refused, names);
+}
+
 CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine line;
   opterr = 0;
@@ -172,7 +191,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case ':':
         throw UsageError(RefusedOption(argv) + " needs a value");
       default:
-        throw UsageError("unknown option " + RefusedOption(argv));
+        throw UsageError(RefusalOf(RefusedOption(argv)));
     }
   }
   line.operands.assign(argv + optind, argv + argc);
