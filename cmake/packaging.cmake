@@ -64,7 +64,27 @@ endif()
 # The runtime package updates the loader's cache through Debian's ldconfig
 # trigger; CPack's own postinst and postrm, which call ldconfig, are taken
 # out again after packaging.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/triggers")
+# Its symbols file gives a host package the least version of the runtime
+# package that defines the symbol versions it uses: one line for each node
+# of the version scripts, "WMLWRITER_0.2" needing 0.2.0.
+set(symbols "")
+foreach(library_and_map wmlhost:hostrt/wmlhost.map wmlwriter:src/wmlwriter.map)
+  string(REPLACE ":" ";" pair "${library_and_map}")
+  list(GET pair 0 library)
+  list(GET pair 1 map)
+  string(APPEND symbols "lib${library}.so.${PROJECT_VERSION_MAJOR} "
+         "${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} #MINVER#\n"
+         "* Build-Depends-Package: ${CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME}\n")
+  file(STRINGS "${PROJECT_SOURCE_DIR}/${map}" nodes REGEX "^[A-Z_]+_[0-9]+\\.[0-9]+ {")
+  foreach(node IN LISTS nodes)
+    string(REGEX MATCH "^([A-Z_]+_([0-9]+\\.[0-9]+)) {" matched "${node}")
+    string(APPEND symbols " (symver)${CMAKE_MATCH_1} ${CMAKE_MATCH_2}.0\n")
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${map}")
+endforeach()
+file(WRITE "${PROJECT_BINARY_DIR}/debian/symbols" "${symbols}")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/cmake/debian/triggers"
+                                               "${PROJECT_BINARY_DIR}/debian/symbols")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/debian/without_ldconfig_scripts.cmake")
 # CPack installs into its staging folder through DESTDIR, so that what is

@@ -95,6 +95,13 @@ for package in "$runtime" "$development" "$tools"; do
   [[ $first == "wmlwriter ($version) "* ]] || fail "$name: the Debian changelog starts with: $first"
 done
 
+# The runtime package's symbols file names every symbol version of the two
+# version scripts.
+symbols=$(dpkg-deb -I "$runtime" symbols)
+for node in $(sed -n 's/^\([A-Z_]*_[0-9.]*\) {.*/\1/p' "$source/src/wmlwriter.map" "$source/hostrt/wmlhost.map"); do
+  [[ $symbols == *"(symver)$node "* ]] || fail "libwmlwriter0's symbols file lacks $node: $symbols"
+done
+
 # lintian, with every tag above the informational ones failing the test.
 # The one tag suppressed here is a property of this build tree, not of the
 # packages: a build configured for /usr/local (the test builds) has the
