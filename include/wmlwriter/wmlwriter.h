@@ -881,9 +881,10 @@ WMLWRITER_API void AddPicture(_PICTUREFORMAT* format);
 // Starts a floating picture with a wrap polygon traced from its bands: in
 // the paragraph on top, in a new paragraph of the cell or section on top,
 // or in place of the text box on top (which is dropped with its content;
-// AddTextBoxFinished still closes its entry). A header or footer takes it
-// only inside a paragraph. Elsewhere it is dropped. AddPictureStream gives
-// it its bytes.
+// AddTextBoxFinished still closes its entry). Started in a paragraph or a
+// cell inside an open text box, it stands beside the box, in the paragraph
+// that carries the box. A header or footer takes it only inside a
+// paragraph. Elsewhere it is dropped. AddPictureStream gives it its bytes.
 // Throws: `format` null; scaleDenominatorX or scaleDenominatorY 0;
 // bandCount below 1 or bands null.
 WMLWRITER_API void AddIrregularPicture(_IRREGULARPICTUREFORMAT* format);
