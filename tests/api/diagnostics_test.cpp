@@ -216,6 +216,18 @@ TEST_F(DiagnosticsTest, EachRefusedInputLeavesOneRecordWithTheExportAndTheReason
          AddTextRun(u"Once", &run, nullptr);
        },
        Failure("AddTextRun: paragraphFormat is null for the letter of a drop cap")},
+      {"a drop cap's letter whose paragraph format lacks its tab stops",
+       [] {
+         _PARAGRAPHFORMAT format = Plain();
+         format.dropCap = 1;
+         format.dropCapLines = 3;
+         AddParagraph(&format);
+         _PARAGRAPHFORMAT continuation = format;
+         continuation.tabCount = 1;
+         _CHARFORMAT run = Arial();
+         AddTextRun(u"Once", &run, &continuation);
+       },
+       Failure("AddTextRun: tabStops is null while tabCount is above 0")},
       {"a field without its format",
        [] {
          Paragraph();
