@@ -460,6 +460,14 @@ TEST(CallTrace, ADocumentReplayedFromATraceShowsItsTextsInEveryReader) {
     EXPECT_TRUE(UnexpectedNotes(reading.notes).empty()) << reading.notes;
     expectShown("mammoth", HtmlText(reading.text));
   }
+  std::string missing;
+  if (const std::optional<DocxPreview> preview = DocxPreviewReader(&missing)) {
+    const Reading reading = ReadWithDocxPreview(*preview, docx, dir.path());
+    ASSERT_TRUE(reading.ok) << reading.failure;
+    const nlohmann::json shown = nlohmann::json::parse(reading.text);
+    EXPECT_TRUE(shown["errors"].empty()) << shown["errors"].dump();
+    expectShown("docx-preview", shown["text"].get<std::string>());
+  }
 }
 
 }  // namespace
