@@ -214,8 +214,11 @@ TEST_P(ParagraphLookTest, ParagraphsDifferingInOneFieldAreWrittenDifferently) {
   const std::string field = GetParam().field;
   // A field that means something only beside another one is compared
   // between two records that both have that other one.
-  if (field == "listLevel" || field == "bulletIndent") MakeBullet(first, 0);
-  if (field == "listLevel" || field == "bulletIndent") MakeBullet(second, 0);
+  const bool inList = field == "listLevel" || field == "bulletIndent" ||
+                      field == "numberingType of a list" || field == "numberingStart";
+  if (inList) MakeBullet(first, 0);
+  if (inList) MakeBullet(second, 0);
+  if (field == "numberingStart") first.numberingType = second.numberingType = 2;  // decimal
   if (field == "dropCapFontSize") MakeDropCap(first, 4800);
   if (field == "dropCapFontSize") MakeDropCap(second, 4800);
   GetParam().change(second);
@@ -249,7 +252,9 @@ const ParagraphCase kParagraphCases[] = {
      }},
     {"breakType", [](_PARAGRAPHFORMAT& f) { f.breakType = 0; }},
     {"numberingType", [](_PARAGRAPHFORMAT& f) { MakeBullet(f, 0); }},
+    {"numberingType of a list", [](_PARAGRAPHFORMAT& f) { f.numberingType = 2; }},
     {"listLevel", [](_PARAGRAPHFORMAT& f) { f.listLevel = 1; }},
+    {"numberingStart", [](_PARAGRAPHFORMAT& f) { f.numberingStart = 5; }},
     {"bulletIndent", [](_PARAGRAPHFORMAT& f) { f.bulletIndent = 360; }},
     {"tabStops",
      [](_PARAGRAPHFORMAT& f) {
