@@ -5,6 +5,8 @@
 
 namespace {
 
+using wmlhost::unicode::AppendUtf8;
+using wmlhost::unicode::IsValidUtf8;
 using wmlhost::unicode::KeptBeforeEncoding;
 using wmlhost::unicode::KeptInDocumentText;
 using wmlhost::unicode::kLeftOut;

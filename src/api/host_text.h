@@ -35,10 +35,4 @@ std::string Utf8TextFromHost(const char16_t* text);
 // characters that readers keep, as XmlTextFromHost. Null is empty.
 std::string XmlTextFromHostBytes(const char* text);
 
-// The pieces of UTF-16 and UTF-8 that the conversions are made of.
-using wmlhost::unicode::AppendUtf8;
-using wmlhost::unicode::IsHighSurrogate;
-using wmlhost::unicode::IsLowSurrogate;
-using wmlhost::unicode::IsValidUtf8;
-
 #endif  // WMLWRITER_API_HOST_TEXT_H_

@@ -39,22 +39,14 @@ __attribute__((constructor)) void ReadTraceRequest() {
 // A text as a string when it is valid UTF-16, else as its code units, so
 // that an unpaired surrogate reaches the replay as the host gave it.
 Json UnitsValue(std::u16string_view units) {
-  std::string utf8;
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t unit = units[i];
-    if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-      AppendUtf8(utf8, 0x10000 + ((static_cast<uint32_t>(unit) - 0xD800) << 10) +
-                           (static_cast<uint32_t>(units[i + 1]) - 0xDC00));
-      ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+  for (size_t i = 0; i < units.size();) {
+    if (wmlhost::unicode::IsSurrogate(wmlhost::unicode::NextUtf16(units, i))) {
       Json array = Json::array();
       for (char16_t each : units) array.push_back(static_cast<int>(each));
       return array;
-    } else {
-      AppendUtf8(utf8, unit);
     }
   }
-  return utf8;
+  return wmlhost::unicode::Utf8Of(units, wmlhost::unicode::ReplacingUnpaired());
 }
 
 Json TextValue(const char16_t* text) {
@@ -73,7 +65,7 @@ Json TextInValue(const char16_t (&field)[N]) {
 // An 8-bit text: its bytes as a string when they are UTF-8, else as numbers.
 Json BytesText(const char* text) {
   const std::string_view bytes(text);
-  if (IsValidUtf8(bytes)) return std::string(bytes);
+  if (wmlhost::unicode::IsValidUtf8(bytes)) return std::string(bytes);
   Json array = Json::array();
   for (char byte : bytes) array.push_back(static_cast<unsigned char>(byte));
   return array;
