@@ -7,7 +7,8 @@
 #
 # Usage: fuzz/run.sh [SECONDS [TARGET]]          (defaults: 60, api_sequence)
 # Environment: FUZZ_BUILD_DIR (default build/fuzz), FUZZ_JOBS (parallel
-# fuzzing processes, default 1), CLANGXX and CLANG (the compilers).
+# fuzzing processes, default 1), JOBS (build jobs, default all cores),
+# CLANGXX and CLANG (the compilers).
 #
 # New inputs go to $FUZZ_BUILD_DIR/corpus/TARGET, never into fuzz/corpus;
 # copy one there by hand when it is worth keeping. To replay a reproducer:
@@ -42,7 +43,7 @@ clang=${CLANG:-$(find_tool clang clang-14)} || {
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_C_COMPILER="$clang" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWMLWRITER_FUZZ=ON -DWMLWRITER_SANITIZE=ON \
   -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${target}_fuzz" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${target}_fuzz" >/dev/null
 
 fuzzer="$build/fuzz/${target}_fuzz"
 corpus="$build/corpus/$target"
