@@ -3,8 +3,8 @@
 """Writes the layout probes, call scripts whose objects stand at known
 places: text boxes, rule lines, anchored and inline pictures, frames, a drop
 cap and tables, on pages of several sizes and orientations, in one and two
-columns, in the body, a header and a footer, with every position reference
-that the exports take in both axes.
+columns, in the body, a header, a footer and table cells, with every
+position reference that the exports take in both axes.
 
 Each object of a reference set is given the offset that puts it, by the
 host's rules, on one cell of a grid: when the library and the reader agree
@@ -291,10 +291,12 @@ def footer_objects(script):
     script.calls.append({"call": "ExitFooter"})
 
 
-def table(script, indent):
-    """A two-cell table with shaded cells, rows of an exact height."""
+def table(script, indent, widths=(2000, 2600), height=480, contents=None):
+    """A one-row table with shaded cells, its row of an exact height; each
+    cell holds a paragraph, or what its entry of `contents` adds, given the
+    cell's left edge and the row's top (twips from the page's edges)."""
     cells = []
-    widths = [2000, 2600]
+    row_top = script.flow_top
     for i, width in enumerate(widths):
         colour = script.palette.take()
         cells.append({"originRow": 0, "firstColumn": i, "lastColumn": i, "originColumn": i,
@@ -303,12 +305,70 @@ def table(script, indent):
                       "shadingColor": colorref(colour)})
     script.calls.append({"call": "AddTable", "format": {
         "alignment": 0, "indent": indent, "columnWidths": widths}})
-    script.calls.append({"call": "AddTableRow", "format": {"rowIndex": 0, "height": 480,
+    script.calls.append({"call": "AddTableRow", "format": {"rowIndex": 0, "height": height,
                                                            "cells": cells}})
-    for _ in widths:
-        script.paragraph(script.word("cell"))
+    cell_left = script.page.column_left(0) + indent
+    for i, width in enumerate(widths):
+        if contents:
+            contents[i](script, cell_left, row_top)
+        else:
+            script.paragraph(script.word("cell"))
         script.calls.append({"call": "ExitCell"})
+        cell_left += width
     script.calls.append({"call": "ExitTable", "spaceAfter": 0})
+    script.flow_top += height
+
+
+def stories_and_cells():
+    """Objects anchored beyond the body's own paragraphs: in a header's and
+    a footer's second paragraph (a text box, a rule line and an anchored
+    picture in each) and in the paragraphs of a table's cells."""
+    page = Page(12240, 15840, top=1440, bottom=1440, left=1440, right=1440)
+    script = Script("Layout probe: Letter portrait: text boxes, rule lines and anchored "
+                    "pictures anchored in a header's and a footer's second paragraph and "
+                    "in the paragraphs of table cells.", page)
+    for story, stem in (("Header", "head"), ("Footer", "foot")):
+        script.calls.append({"call": "Add" + story, "where": 0})
+        script.paragraph(script.word(stem))
+        script.text_box(3, 2, 1000, 0, width=1440, height=240)
+        script.rule_line(2, 2, 3000, 120)
+        fmt = exact_lines({"leftIndent": 360}, mask=0x004)
+        script.calls.append({"call": "AddParagraph", "format": fmt})
+        script.anchored_picture(2, 2, 4400, 0, width=600, height=240)
+        script.calls.append({"call": "AddTextRun", "text": script.word(stem),
+                             "format": FONT})
+        script.calls.append({"call": "ExitParagraph"})
+        script.calls.append({"call": "Exit" + story})
+    flow_paragraphs(script, 2)
+    table(script, indent=0, widths=[4400, 4400], height=1600, contents=[
+        cell_objects_relative, cell_objects_page])
+    flow_paragraphs(script, 1)
+    script.write("stories_and_cells")
+
+
+def cell_objects_relative(script, cell_left, row_top):
+    """A text box, a rule line and an anchored picture measured from the
+    cell's column and paragraph, in its second paragraph."""
+    script.paragraph(script.word("cell"))
+    script.text_box(3, 2, 200, 120, width=1200, height=300)
+    script.rule_line(2, 2, 1800, 200)
+    fmt = exact_lines({"leftIndent": 240}, mask=0x004)
+    script.calls.append({"call": "AddParagraph", "format": fmt})
+    script.anchored_picture(2, 2, 2800, 480, width=600, height=300)
+    script.calls.append({"call": "AddTextRun", "text": script.word("cell"), "format": FONT})
+    script.calls.append({"call": "ExitParagraph"})
+
+
+def cell_objects_page(script, cell_left, row_top):
+    """A text box and a rule line started in a cell but measured from the
+    page and its margins, placed inside the cell, and an anchored picture
+    measured from the margin, which in a cell is the cell."""
+    script.text_box(1, 1, cell_left + 200, row_top + 600, width=1200, height=300)
+    script.rule_line(0, 0, cell_left + 1800 - 1440, row_top + 600 - 1440)
+    script.calls.append({"call": "AddParagraph", "format": exact_lines()})
+    script.anchored_picture(0, 0, 2800, 900, width=600, height=300)
+    script.calls.append({"call": "AddTextRun", "text": script.word("cell"), "format": FONT})
+    script.calls.append({"call": "ExitParagraph"})
 
 
 def a4_landscape_two_columns():
@@ -368,3 +428,4 @@ if __name__ == "__main__":
     letter_one_column()
     a4_landscape_two_columns()
     a5_pictures_and_boxes()
+    stories_and_cells()
