@@ -348,7 +348,9 @@ def stories_and_cells():
 
 def cell_objects_relative(script, cell_left, row_top):
     """A text box, a rule line and an anchored picture measured from the
-    cell's column and paragraph, in its second paragraph."""
+    column and paragraph: the picture in the cell's second paragraph; the
+    box and the line, started in the cell, ride in the body and anchor at
+    the first paragraph after the table."""
     script.paragraph(script.word("cell"))
     script.text_box(3, 2, 200, 120, width=1200, height=300)
     script.rule_line(2, 2, 1800, 200)

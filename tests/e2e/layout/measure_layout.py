@@ -51,15 +51,10 @@ READER_FAULTS = {
 # the host meant and the library is yet to follow the host: measured and
 # shown like the reader's, (kind, what) -> reason.
 LIBRARY_CASES = {
-    ("text box", "in cell"):
-        "a text box started in a table cell is written in the paragraph after the table, "
-        "not in its cell's paragraph (68 pt low in the probe); one measured from the page "
-        "lands, but written behind the text there, its fill is under the cell's shading",
-    ("text box text", "in cell"):
-        "a text box started in a table cell is written in the paragraph after the table",
-    ("rule line", "in cell"):
-        "a rule line started in a table cell is written in the paragraph after the table, "
-        "so one measured from its paragraph is 68 pt low in the probe",
+    ("text box", "b12 h1 v1 in body"):
+        "every text box is written behind the text (the shapes' z-order starts below 0), so "
+        "this one, which the host laid over a shaded table cell, lands where it should but "
+        "lies under the cell's shading",
 }
 
 
@@ -183,6 +178,15 @@ class Host:
                 return entry
         return self.body
 
+    def floating_story(self):
+        """Where a text box or a rule line rides: the header or footer open
+        on the stack, else the body, also when it is started in a cell, so
+        that it anchors at the next paragraph added there."""
+        for entry in reversed(self.stack):
+            if isinstance(entry, Story) and entry.name != "cell":
+                return entry
+        return self.body
+
     # sections, headers, footers
     def on_AddSection(self, call):
         self.section = call["format"]
@@ -274,7 +278,7 @@ class Host:
     # objects
     def on_AddTextBox(self, call):
         box = dict(call["box"], kind="textbox")
-        story = self.story_on_top()
+        story = self.floating_story()
         story.pending.append(box)
         self.stack.append(box)
 
@@ -284,7 +288,7 @@ class Host:
             self.stack.pop()
 
     def on_AddRuleLine(self, call):
-        self.story_on_top().pending.append(dict(call["line"], kind="rule"))
+        self.floating_story().pending.append(dict(call["line"], kind="rule"))
 
     def on_AddIrregularPicture(self, call):
         picture = dict(call["format"], kind="anchored picture")
