@@ -97,7 +97,9 @@ failed_batches=$(awk -F'\t' 'NR > 1 && $7 != 0' "$batch/batch.joblog" | wc -l)
 [[ $failed_batches -ge 1 && $failed_batches -le 2 && $parallel_status -eq $failed_batches ]] ||
   { echo "FAILED: parallel exited $parallel_status with $failed_batches failed batches:"; cat "$batch/batch.joblog"; status=1; }
 # A batch that did not run to its end is what the docs' awk lists: none.
-unfinished=$(cd "$batch" && awk -F'\t' 'NR > 1 && $7 > 1' batch.joblog)
+list_unfinished=$(grep -o 'listed by `awk [^`]*`' "$docs" | sed 's/^listed by `//; s/`$//') ||
+  { echo "FAILED: no awk listing the unfinished batches in $docs"; exit 1; }
+unfinished=$(cd "$batch" && bash -c "$list_unfinished")
 [[ -z $unfinished ]] || { echo "FAILED: batches that did not run to their end: $unfinished"; status=1; }
 [[ $(awk -F'\t' 'NR > 1 { print $2 }' "$batch/batch.joblog" | sort -u) == wmlnode ]] ||
   { echo "FAILED: the batches did not run on wmlnode"; cat "$batch/batch.joblog"; status=1; }
