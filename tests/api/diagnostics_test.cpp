@@ -9,13 +9,21 @@
 #include <vector>
 
 #include "api/host_fixture.h"
+#include "robustness/records.h"
 
 namespace {
+
+using robustness::AddAnchoredPicture;
+using robustness::AddInlinePicture;
+using robustness::AddOneCellRow;
+using robustness::kPng;
+using robustness::OneBandPicture;
+using robustness::OneColumnTable;
+using robustness::PlainParagraph;
 
 constexpr uint32_t kExportFailed = 0x8004C203;
 constexpr uint32_t kContentDropped = 0x8004C204;
 constexpr const char kReportDropped[] = "Global.OOXMLReportDropped";
-constexpr IMF_FORMAT kPng = static_cast<IMF_FORMAT>(18);
 
 std::vector<std::string> RecordTexts() {
   std::vector<std::string> texts;
@@ -33,14 +41,8 @@ std::vector<std::string> RecordTexts() {
 std::vector<std::string> Failure(const std::string& text) { return {"1 " + text}; }
 std::vector<std::string> Drop(const std::string& text) { return {"2 " + text}; }
 
-_PARAGRAPHFORMAT Plain() {
-  _PARAGRAPHFORMAT format{};
-  format.breakType = 2;
-  return format;
-}
-
 void Paragraph() {
-  _PARAGRAPHFORMAT format = Plain();
+  _PARAGRAPHFORMAT format = PlainParagraph();
   AddParagraph(&format);
 }
 
@@ -50,44 +52,8 @@ void Section() {
 }
 
 void Table() {
-  static int32_t width = 2000;
-  _TABLEFORMAT table{};
-  table.columnCount = 1;
-  table.columnWidths = &width;
-  table.alignment = -1;
+  _TABLEFORMAT table = OneColumnTable();
   AddTable(&table);
-}
-
-void Row() {
-  static _TABLECELLFORMAT cell = ContentCell(0, 0);
-  _TABLEROWFORMAT row{0, -1, 1, &cell};
-  AddTableRow(&row);
-}
-
-void InlinePicture() {
-  static _PARAGRAPHFORMAT carrier = Plain();
-  _PICTUREFORMAT picture{};
-  picture.width = 1440;
-  picture.height = 1440;
-  picture.paragraphFormat = &carrier;
-  AddPicture(&picture);
-}
-
-_IRREGULARPICTUREFORMAT OneBand() {
-  static int32_t band[4] = {0, 0, 100, 100};
-  _IRREGULARPICTUREFORMAT picture{};
-  picture.right = 100;
-  picture.bottom = 100;
-  picture.bandCount = 1;
-  picture.bands = band;
-  picture.scaleDenominatorX = picture.scaleDenominatorY = 1;
-  picture.scaleNumeratorX = picture.scaleNumeratorY = 1;
-  return picture;
-}
-
-void AnchoredPicture() {
-  _IRREGULARPICTUREFORMAT picture = OneBand();
-  AddIrregularPicture(&picture);
 }
 
 void PictureBytes() {
@@ -118,7 +84,7 @@ class DiagnosticsTest : public ::testing::Test {
 // construction.
 TEST_F(DiagnosticsTest, EveryExportWithoutADocumentNamesItself) {
   _CHARFORMAT run = Arial();
-  _PARAGRAPHFORMAT paragraph = Plain();
+  _PARAGRAPHFORMAT paragraph = PlainParagraph();
   _HYPERLINKFORMAT link{u"https://example.com/", 0};
   _RANGE range{59, "Text1", 0, 0};
   _BOX box = PlainBox();
@@ -144,10 +110,10 @@ TEST_F(DiagnosticsTest, EveryExportWithoutADocumentNamesItself) {
       {"AddFormObjectEnd", [] { AddFormObjectEnd(); }},
       {"AddTable", Table},
       {"ExitTable", [] { ExitTable(0); }},
-      {"AddTableRow", Row},
+      {"AddTableRow", AddOneCellRow},
       {"ExitCell", [] { ExitCell(); }},
-      {"AddPicture", InlinePicture},
-      {"AddIrregularPicture", AnchoredPicture},
+      {"AddPicture", AddInlinePicture},
+      {"AddIrregularPicture", AddAnchoredPicture},
       {"AddPictureStream", PictureBytes},
       {"AddTextBox", [&] { AddTextBox(&box); }},
       {"AddTextBoxFinished", [] { AddTextBoxFinished(); }},
@@ -177,7 +143,7 @@ TEST_F(DiagnosticsTest, EachRefusedInputLeavesOneRecordWithTheExportAndTheReason
        Failure("AddSection: columnsInfo is null for two or more columns")},
       {"a list paragraph without its bullet",
        [] {
-         _PARAGRAPHFORMAT format = Plain();
+         _PARAGRAPHFORMAT format = PlainParagraph();
          format.mask = 0x080;
          format.numberingType = 2;
          AddParagraph(&format);
@@ -185,14 +151,14 @@ TEST_F(DiagnosticsTest, EachRefusedInputLeavesOneRecordWithTheExportAndTheReason
        Failure("AddParagraph: bulletFormat is null for a list paragraph")},
       {"tab stops without their records",
        [] {
-         _PARAGRAPHFORMAT format = Plain();
+         _PARAGRAPHFORMAT format = PlainParagraph();
          format.tabCount = 2;
          AddParagraph(&format);
        },
        Failure("AddParagraph: tabStops is null while tabCount is above 0")},
       {"the picture's paragraph without its bullet",
        [] {
-         _PARAGRAPHFORMAT carrier = Plain();
+         _PARAGRAPHFORMAT carrier = PlainParagraph();
          carrier.mask = 0x080;
          carrier.numberingType = 1;
          _PICTUREFORMAT picture{};
@@ -208,7 +174,7 @@ TEST_F(DiagnosticsTest, EachRefusedInputLeavesOneRecordWithTheExportAndTheReason
        Failure("AddTextRun: format is null")},
       {"a drop cap's letter without its paragraph format",
        [] {
-         _PARAGRAPHFORMAT format = Plain();
+         _PARAGRAPHFORMAT format = PlainParagraph();
          format.dropCap = 1;
          format.dropCapLines = 3;
          AddParagraph(&format);
@@ -218,7 +184,7 @@ TEST_F(DiagnosticsTest, EachRefusedInputLeavesOneRecordWithTheExportAndTheReason
        Failure("AddTextRun: paragraphFormat is null for the letter of a drop cap")},
       {"a drop cap's letter whose paragraph format lacks its tab stops",
        [] {
-         _PARAGRAPHFORMAT format = Plain();
+         _PARAGRAPHFORMAT format = PlainParagraph();
          format.dropCap = 1;
          format.dropCapLines = 3;
          AddParagraph(&format);
@@ -272,21 +238,21 @@ TEST_F(DiagnosticsTest, EachRefusedInputLeavesOneRecordWithTheExportAndTheReason
        Failure("AddIrregularPicture: format is null")},
       {"an outline scale divided by 0",
        [] {
-         _IRREGULARPICTUREFORMAT picture = OneBand();
+         _IRREGULARPICTUREFORMAT picture = OneBandPicture();
          picture.scaleDenominatorY = 0;
          AddIrregularPicture(&picture);
        },
        Failure("AddIrregularPicture: a scale divisor is 0")},
       {"an outline without bands",
        [] {
-         _IRREGULARPICTUREFORMAT picture = OneBand();
+         _IRREGULARPICTUREFORMAT picture = OneBandPicture();
          picture.bandCount = 0;
          AddIrregularPicture(&picture);
        },
        Failure("AddIrregularPicture: bandCount is below 1 or bands is null")},
       {"picture bytes that are not there",
        [] {
-         InlinePicture();
+         AddInlinePicture();
          AddPictureStream(nullptr, 10, kPng);
        },
        Failure("AddPictureStream: data is null while size is above 0")},
@@ -317,7 +283,7 @@ TEST_F(DiagnosticsTest, PictureBytesOfFourGigabytesAreRefused) {
   if (sizeof(unsigned long) <= 4) GTEST_SKIP() << "an unsigned long cannot count 2^32 bytes";
   ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
   Section();
-  InlinePicture();
+  AddInlinePicture();
   unsigned char byte = 0;
   const unsigned long size = static_cast<unsigned long>(UINT32_MAX) + 1;
   ExpectMaverr([&] { AddPictureStream(&byte, size, kPng); });
@@ -368,7 +334,7 @@ std::vector<Case> DropCases() {
       {"a paragraph between AddPicture and AddPictureStream",
        [] {
          Section();
-         InlinePicture();
+         AddInlinePicture();
          Paragraph();
          ExitParagraph();
        },
@@ -378,7 +344,7 @@ std::vector<Case> DropCases() {
        [] {
          Section();
          Paragraph();
-         InlinePicture();
+         AddInlinePicture();
          ExitParagraph();
        },
        Drop("AddPicture: no section, header, footer, cell or text box is open; the picture is "
@@ -429,7 +395,7 @@ std::vector<Case> DropCases() {
          Section();
          Paragraph();
          Table();
-         Row();
+         AddOneCellRow();
          AddTextParagraph(u"lost");
          ExitCell();
          ExitTable(0);
@@ -441,7 +407,7 @@ std::vector<Case> DropCases() {
          Section();
          AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
          Table();
-         Row();
+         AddOneCellRow();
          ExitCell();
          ExitTable(0);
          ExitHeader();
@@ -451,7 +417,7 @@ std::vector<Case> DropCases() {
       {"a row without a table",
        [] {
          Section();
-         Row();
+         AddOneCellRow();
          ExitCell();
        },
        Drop("AddTableRow: no table is open; the row is dropped (open: a section)")},
@@ -459,7 +425,7 @@ std::vector<Case> DropCases() {
        [] {
          Section();
          Paragraph();
-         InlinePicture();
+         AddInlinePicture();
          PictureBytes();
        },
        Drop("AddPicture: no section, header, footer, cell or text box is open; the picture is "
@@ -468,7 +434,7 @@ std::vector<Case> DropCases() {
        [] {
          Section();
          AddHeader(static_cast<_LE_WHEREVISIBLE>(0));
-         AnchoredPicture();
+         AddAnchoredPicture();
          PictureBytes();
        },
        Drop("AddIrregularPicture: no paragraph, section, cell or text box is open; the picture is "
@@ -478,7 +444,7 @@ std::vector<Case> DropCases() {
          Section();
          TextBox();
          AddTextParagraph(u"lost");
-         AnchoredPicture();
+         AddAnchoredPicture();
          PictureBytes();
          AddTextBoxFinished();
        },
@@ -553,7 +519,7 @@ std::vector<Case> DropCases() {
        [] {
          Section();
          Table();
-         Row();
+         AddOneCellRow();
          ExitTable(0);
        },
        Drop("ExitTable: no table is open; nothing is closed (open: a cell)")},
@@ -604,14 +570,14 @@ TEST_F(DiagnosticsTest, AWellFormedDocumentReportsNothing) {
   ExitHeader();
   AddTextParagraph(u"body");
   Table();
-  Row();
+  AddOneCellRow();
   AddTextParagraph(u"cell");
   ExitCell();
   ExitTable(300);
-  InlinePicture();
+  AddInlinePicture();
   PictureBytes();
   Paragraph();
-  AnchoredPicture();
+  AddAnchoredPicture();
   PictureBytes();
   AddRun(u"beside the picture");
   ExitParagraph();
@@ -629,7 +595,7 @@ TEST_F(DiagnosticsTest, APictureStillWaitingAtTheGenerationIsReported) {
   wmlhost::SetSetting(kReportDropped, 1);
   ASSERT_TRUE(CreateOOXMLDocument(u"*test.docx"));
   Section();
-  InlinePicture();
+  AddInlinePicture();
   Package package = GenerateTestDocument();
   EXPECT_EQ(RecordTexts(),
             Drop("GenerateOOXMLDocument: the picture's bytes did not come; the picture is left out "
