@@ -361,8 +361,8 @@ void ReadSettings(const Json& root, Script& script) {
   const JsonPath path = JsonPath() / "settings";
   if (!settings.is_object())
     throw ScriptFault(path, "expected an object of NAME: value, got " + Describe(settings));
+  const std::vector<std::string> known = LibrarySettingNames();
   for (const auto& element : settings.items()) {
-    const std::vector<std::string> known = LibrarySettingNames();
     if (std::find(known.begin(), known.end(), element.key()) == known.end())
       throw ScriptFault(path / element.key(),
                         "unknown setting of the library" + DidYouMean(element.key(), known));
