@@ -3,7 +3,6 @@
 
 #include <libxml/parserInternals.h>
 
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
