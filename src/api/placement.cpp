@@ -160,6 +160,13 @@ Table& BlockContainer::AddTable(std::unique_ptr<Table> table) const {
   return stored;
 }
 
+const ElementList& BlockContainer::blocks() const {
+  if (cell != nullptr) return cell->children;
+  if (textBox != nullptr) return textBox->content.children;
+  if (section != nullptr) return section->blocks;
+  return part->blocks;
+}
+
 Paragraph* PlaceParagraph(std::unique_ptr<Paragraph> paragraph) {
   const BlockContainer container = BlockContainer::OnTop();
   if (!container.exists()) return nullptr;

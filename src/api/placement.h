@@ -50,6 +50,9 @@ struct BlockContainer {
   // paragraph stays the one that later object-only content may join.
   // REQUIRES: exists().
   Table& AddTable(std::unique_ptr<Table> table) const;
+  // The blocks that the container holds so far, in document order.
+  // REQUIRES: exists().
+  const ElementList& blocks() const;
 };
 
 // Hands `paragraph` to the container on top of the stack; null when the

@@ -69,18 +69,11 @@ void ApplyContainerDirection(const BlockContainer& container, Table& table) {
   }
 }
 
-const ElementList& BlocksOf(const BlockContainer& container) {
-  if (container.cell != nullptr) return container.cell->children;
-  if (container.textBox != nullptr) return container.textBox->content.children;
-  if (container.section != nullptr) return container.section->blocks;
-  return container.part->blocks;
-}
-
 // Whether a table added to `container` would be written right after
 // another table. The tables before it are closed, so whether they write
 // anything is known: one without a row is passed over.
 bool WouldFollowATable(const BlockContainer& container) {
-  const ElementList& blocks = BlocksOf(container);
+  const ElementList& blocks = container.blocks();
   for (size_t i = blocks.size(); i-- > 0;) {
     const auto* table = dynamic_cast<const Table*>(blocks[i]);
     if (table == nullptr) return false;
